@@ -4,8 +4,7 @@ namespace platform {
 
 RuntimeError::RuntimeError(Kind kind)
     : m_kind(kind)
-{
-}
+{ }
 
 const char *RuntimeError::what() const noexcept
 {

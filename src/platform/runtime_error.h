@@ -11,8 +11,8 @@ class RuntimeError : public std::exception
 {
 public:
     enum class Kind {
-        Overflow,        // a value left the range of its target type
-        FloatingPoint,   // hour arithmetic gave an infinite or undefined result
+        Overflow, // a value left the range of its target type
+        FloatingPoint, // hour arithmetic gave an infinite or undefined result
         InvalidArgument, // a text operation got a start position below 1
     };
 

@@ -1,0 +1,93 @@
+#include "frame/form.h"
+
+#include "frame/frame.h"
+#include "platform/look.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+
+namespace frame {
+namespace {
+
+// A form's top-level window. Closing it from the title bar unloads its form without a question.
+class FormWindow final : public QWidget
+{
+public:
+    explicit FormWindow(Form &form)
+        : m_form(form)
+    {
+        setAttribute(Qt::WA_QuitOnClose, false);
+        setFont(platform::formFont());
+    }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        event->accept();
+        if (m_form.window() == this)
+            m_form.unload();
+    }
+
+private:
+    Form &m_form;
+};
+
+} // namespace
+
+Form::~Form()
+{
+    delete m_window.data();
+}
+
+void Form::load()
+{
+    if (isLoaded())
+        return;
+    Frame &frame = Frame::current();
+    m_window = new FormWindow(*this);
+    frame.formLoaded();
+    try {
+        build(m_window);
+        frame.invoke([this] { onLoad(); });
+    } catch (...) {
+        // A load handler that failed inside another handler leaves nothing loaded behind.
+        discardWindow();
+        frame.formUnloaded();
+        throw;
+    }
+}
+
+void Form::show()
+{
+    load();
+    if (QWidget *w = window()) {
+        w->show();
+        w->raise();
+        w->activateWindow();
+    }
+}
+
+void Form::unload()
+{
+    if (!isLoaded())
+        return;
+    discardWindow();
+    Frame::current().formUnloaded();
+}
+
+void Form::discardWindow()
+{
+    QWidget *w = m_window.data();
+    m_window.clear();
+    w->hide();
+    // The running handler may belong to a control of this window: destroy it afterwards.
+    w->deleteLater();
+}
+
+void Form::connectClick(QAbstractButton *button, std::function<void()> handler)
+{
+    QObject::connect(button, &QAbstractButton::clicked, button,
+        [handler = std::move(handler)] { Frame::current().invoke(handler); });
+}
+
+} // namespace frame

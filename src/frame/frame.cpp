@@ -1,0 +1,124 @@
+#include "frame/frame.h"
+
+#include "platform/dialogs.h"
+#include "platform/runtime_error.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <new>
+
+namespace frame {
+namespace {
+
+Frame *theFrame = nullptr;
+
+// Thrown by end() to leave the running handler at once; the handler's binding catches it.
+struct ProgramEnd
+{ };
+
+const QString programName = QStringLiteral("time");
+
+} // namespace
+
+Frame::Frame()
+    : m_endAction([](int code) { QCoreApplication::exit(code); })
+{
+    Q_ASSERT(!theFrame);
+    theFrame = this;
+}
+
+Frame::~Frame()
+{
+    m_instances.clear();
+    // Windows unloaded by the last handlers are still waiting for their deferred delete.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    theFrame = nullptr;
+}
+
+Frame &Frame::current()
+{
+    Q_ASSERT(theFrame);
+    return *theFrame;
+}
+
+void Frame::handOver(Form &current, Form &target)
+{
+    target.show();
+    current.unload();
+    target.load();
+}
+
+void Frame::end()
+{
+    throw ProgramEnd {};
+}
+
+void Frame::invoke(const std::function<void()> &handler) noexcept
+{
+    if (m_ended)
+        return;
+    if (m_depth > 0) {
+        // A load handler inside a show: the outer handler's binding deals with any error.
+        handler();
+        return;
+    }
+    ++m_depth;
+    try {
+        handler();
+        --m_depth;
+    } catch (const ProgramEnd &) {
+        --m_depth;
+        endNow(0);
+    } catch (const platform::RuntimeError &error) {
+        --m_depth;
+        // Raised by the program's own steps from what the user typed: the handler stopped
+        // before it changed anything, so the program goes on.
+        report(error.description());
+    } catch (const std::bad_alloc &) {
+        --m_depth;
+        report(QStringLiteral("Out of memory"));
+        endNow(1);
+    } catch (const std::exception &error) {
+        --m_depth;
+        report(QString::fromLocal8Bit(error.what()));
+        endNow(1);
+    } catch (...) {
+        --m_depth;
+        report(QStringLiteral("Unknown error"));
+        endNow(1);
+    }
+}
+
+void Frame::formLoaded()
+{
+    ++m_loaded;
+}
+
+void Frame::formUnloaded()
+{
+    --m_loaded;
+    if (m_loaded == 0 && !m_ended)
+        endNow(0);
+}
+
+void Frame::endNow(int code)
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    m_exitCode = code;
+    for (auto &[type, form] : m_instances)
+        form->unload();
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        widget->hide();
+    m_loaded = 0;
+    m_endAction(code);
+}
+
+void Frame::report(const QString &description)
+{
+    platform::dialogs().messageBox(description, platform::Critical, programName);
+}
+
+} // namespace frame

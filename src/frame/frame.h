@@ -1,0 +1,71 @@
+// The frame of the program: the default instance of each form, the hand-over from one window to
+// the next, the end of the program and the error policy that every handler runs under.
+#pragma once
+
+#include "frame/form.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <typeindex>
+
+namespace frame {
+
+class Frame
+{
+public:
+    Frame();
+    Frame(const Frame &) = delete;
+    Frame &operator=(const Frame &) = delete;
+    ~Frame();
+
+    // The frame of this run; exactly one exists while the program runs.
+    static Frame &current();
+
+    // The default instance of form type F, created on first reference and kept to the end.
+    template<class F> F &instance()
+    {
+        std::unique_ptr<Form> &slot = m_instances[std::type_index(typeid(F))];
+        if (!slot)
+            slot = std::make_unique<F>();
+        return static_cast<F &>(*slot);
+    }
+
+    // Moves from the current window to the target: shows the target (loading it, so its load
+    // handler runs while the current window is still on screen), unloads the current form, then
+    // loads the target, which it already is.
+    void handOver(Form &current, Form &target);
+
+    // Ends the program at once: every window goes and nothing more of the calling handler runs.
+    [[noreturn]] void end();
+
+    // Runs a click or load handler under the error policy. An error raised by the program's own
+    // steps from what the user typed is reported and the program goes on; any other failure is
+    // reported and ends the program. Nested calls (a load handler inside a show) leave the error
+    // to the outermost handler.
+    void invoke(const std::function<void()> &handler) noexcept;
+
+    int loadedForms() const { return m_loaded; }
+    bool hasEnded() const { return m_ended; }
+    int exitCode() const { return m_exitCode; }
+
+    // What ending the program does once every window is gone; by default it leaves the event loop
+    // with the code. Tests replace it.
+    void setEndAction(std::function<void(int)> action) { m_endAction = std::move(action); }
+
+private:
+    friend class Form;
+    void formLoaded();
+    void formUnloaded();
+    void endNow(int code);
+    void report(const QString &description);
+
+    std::map<std::type_index, std::unique_ptr<Form>> m_instances;
+    std::function<void(int)> m_endAction;
+    int m_loaded = 0;
+    int m_depth = 0;
+    bool m_ended = false;
+    int m_exitCode = 0;
+};
+
+} // namespace frame

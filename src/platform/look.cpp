@@ -1,0 +1,83 @@
+#include "platform/look.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QWidget>
+
+namespace platform {
+
+void placeTwips(QWidget *control, int left, int top, int width, int height)
+{
+    control->setGeometry(twips(left), twips(top), twips(width), twips(height));
+    control->setFixedSize(twips(width), twips(height));
+}
+
+namespace {
+
+QPalette::ColorRole systemRole(std::uint32_t index)
+{
+    switch (index) {
+    case 0x05:
+        return QPalette::Base;
+    case 0x08:
+        return QPalette::Text;
+    case 0x0D:
+        return QPalette::Highlight;
+    case 0x0E:
+        return QPalette::HighlightedText;
+    case 0x12:
+        return QPalette::ButtonText;
+    case 0x0F:
+    default:
+        return QPalette::Button;
+    }
+}
+
+} // namespace
+
+QColor oleColor(std::uint32_t value)
+{
+    if (value & 0x80000000u)
+        return QApplication::palette().color(QPalette::Active, systemRole(value & 0xFFu));
+    return QColor(int(value & 0xFFu), int((value >> 8) & 0xFFu), int((value >> 16) & 0xFFu));
+}
+
+void setColours(QWidget *widget, const QColor &background, const QColor &text)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::WindowText, text);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void setTextBoxColours(QWidget *textBox, const QColor &background, const QColor &text)
+{
+    QPalette palette = textBox->palette();
+    palette.setColor(QPalette::Base, background);
+    palette.setColor(QPalette::Text, text);
+    textBox->setPalette(palette);
+}
+
+QFont namedFont(const QString &family, double pointSize, bool bold)
+{
+    QFont font(family);
+    font.setPointSizeF(pointSize);
+    font.setWeight(bold ? QFont::Bold : QFont::Normal);
+    font.setItalic(false);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+QFont formFont()
+{
+    // Liberation Sans has Arial's narrow metrics; where it is missing, fontconfig's sans serif.
+    QFont font = namedFont(QStringLiteral("Liberation Sans"), 8);
+    font.setFamilies({ QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+        QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif") });
+    return font;
+}
+
+} // namespace platform
