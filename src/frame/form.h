@@ -45,6 +45,11 @@ protected:
     {
         connectClick(button, [self = static_cast<Self *>(this), handler] { (self->*handler)(); });
     }
+    // The same for a handler made from data, such as one row of a table.
+    void onClick(QAbstractButton *button, std::function<void()> handler)
+    {
+        connectClick(button, std::move(handler));
+    }
 
 private:
     static void connectClick(QAbstractButton *button, std::function<void()> handler);
