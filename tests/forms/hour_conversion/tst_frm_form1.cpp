@@ -1,0 +1,204 @@
+// The hour conversion window, driven through its real controls.
+#include "forms/hour_conversion/conversions.h"
+#include "forms/hour_conversion/frm_form1.h"
+#include "frame/frame.h"
+#include "platform/look.h"
+#include "support/fake_dialogs.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTest>
+
+using test_support::DialogCall;
+using test_support::FakeDialogs;
+
+class TestFrmForm1 : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<frame::Frame> m_frame;
+    std::unique_ptr<FakeDialogs> m_dialogs;
+    QList<int> m_ends;
+
+    void type(const QString &text)
+    {
+        QPlainTextEdit *box = frmForm1().txtFinal();
+        box->setFocus();
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(box, Qt::Key_Return);
+            QTest::keyClicks(box, lines[i]);
+        }
+    }
+    void click(const QString &button)
+    {
+        QPushButton *b = frmForm1().conversionButton(button);
+        QVERIFY2(b, qPrintable(button));
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+
+private slots:
+    void init()
+    {
+        m_dialogs = std::make_unique<FakeDialogs>();
+        m_frame = std::make_unique<frame::Frame>();
+        m_ends.clear();
+        m_frame->setEndAction([this](int code) { m_ends.append(code); });
+        frmForm1().show();
+        QVERIFY(QTest::qWaitForWindowExposed(frmForm1().window()));
+    }
+    void cleanup()
+    {
+        m_frame.reset();
+        m_dialogs.reset();
+    }
+
+    void startState()
+    {
+        QWidget *window = frmForm1().window();
+        // The load handler replaced the design-time caption; the name is empty.
+        QCOMPARE(window->windowTitle(), QStringLiteral("Welcome "));
+        QCOMPARE(window->windowHandle()->title(), QStringLiteral("Welcome "));
+        QCOMPARE(frmForm1().txtFinal()->toPlainText(), QString());
+        QCOMPARE(
+            frmForm1().lblFinal()->text(), QStringLiteral("Please Only type in Whole Numbers."));
+        QCOMPARE(frmForm1().Label2()->text(), QStringLiteral("Zonavel"));
+        QCOMPARE(QApplication::focusWidget(), frmForm1().txtFinal());
+        QCOMPARE(window->size(), QSize(312, 497));
+        QCOMPARE(frmForm1().lblFinal()->geometry(), QRect(16, 448, 297, 33));
+        QVERIFY(frmForm1().Shape1()->testAttribute(Qt::WA_TransparentForMouseEvents));
+        for (const auto &row : hour_conversion::conversionTable()) {
+            QPushButton *b = frmForm1().conversionButton(row.button.toString());
+            QVERIFY(b);
+            QCOMPARE(b->text(), row.caption.toString());
+        }
+    }
+
+    void typedHourConverts_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("5 Canada to India")
+            << QStringLiteral("5") << QStringLiteral("cmdCanadatoIndia")
+            << QStringLiteral(
+                   "If it is 5 'O clock in Canada then it will be 15.3 'O clock in India");
+        QTest::newRow("9 pm India to UK") << QStringLiteral("9 pm") << QStringLiteral("Command8")
+                                          << QStringLiteral("If it is 9 in India then it will be "
+                                                            "3.7 in London");
+        QTest::newRow("two lines read the first")
+            << QStringLiteral("5\n7") << QStringLiteral("Command13")
+            << QStringLiteral("If it is 5 in Canada then it will be 10 in London");
+        QTest::newRow("through AddHours")
+            << QStringLiteral("7.5") << QStringLiteral("cmdCanadatopak")
+            << QStringLiteral("If it is 7.5 in Canada then it will be 17.5 in Pakistan");
+    }
+    void typedHourConverts()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, button);
+        QFETCH(QString, caption);
+        type(typed);
+        // Enter starts a new line in the box and presses no button.
+        QCOMPARE(frmForm1().txtFinal()->toPlainText(), typed);
+        click(button);
+        QCOMPARE(frmForm1().lblFinal()->text(), caption);
+        click(button);
+        QCOMPARE(frmForm1().lblFinal()->text(), caption);
+        QVERIFY(m_dialogs->calls.isEmpty());
+    }
+
+    void overflowIsReportedAndChangesNothing_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("beyond single, inline")
+            << QStringLiteral("1e39") << QStringLiteral("Command5");
+        QTest::newRow("beyond single, AddHours")
+            << QStringLiteral("-1e39") << QStringLiteral("Command1");
+        QTest::newRow("beyond single, India to UK")
+            << QStringLiteral("4e38") << QStringLiteral("Command8");
+        QTest::newRow("beyond double") << QStringLiteral("1e400") << QStringLiteral("Command2");
+    }
+    void overflowIsReportedAndChangesNothing()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, button);
+        type(QStringLiteral("5"));
+        click(QStringLiteral("cmdCanadatoIndia"));
+        const QString before = frmForm1().lblFinal()->text();
+        frmForm1().txtFinal()->setPlainText(typed);
+        click(button);
+        QCOMPARE(m_dialogs->calls.size(), 1);
+        QCOMPARE(m_dialogs->calls[0].prompt, QStringLiteral("Overflow"));
+        QCOMPARE(m_dialogs->calls[0].title, QStringLiteral("time"));
+        QCOMPARE(m_dialogs->calls[0].style, int(platform::Critical));
+        QCOMPARE(frmForm1().lblFinal()->text(), before);
+        QCOMPARE(frmForm1().txtFinal()->toPlainText(), typed);
+        QVERIFY(!m_frame->hasEnded());
+        QVERIFY(frmForm1().window()->isVisible());
+        // The window still works after the report.
+        frmForm1().txtFinal()->setPlainText(QStringLiteral("23"));
+        click(QStringLiteral("Command13"));
+        QCOMPARE(frmForm1().lblFinal()->text(),
+            QStringLiteral("If it is 23 in Canada then it will be 28 in London"));
+    }
+
+    void exitAnsweredNoChangesNothing()
+    {
+        type(QStringLiteral("5"));
+        click(QStringLiteral("Command14"));
+        const QString shown = frmForm1().lblFinal()->text();
+        m_dialogs->buttons = { platform::No };
+        QTest::mouseClick(frmForm1().Command16(), Qt::LeftButton);
+        QCOMPARE(m_dialogs->calls.size(), 1);
+        const DialogCall &ask = m_dialogs->calls[0];
+        QCOMPARE(ask.prompt, QStringLiteral("Are you sure, you want to Exit"));
+        QCOMPARE(ask.style, int(platform::YesNo));
+        QCOMPARE(ask.title, QStringLiteral("::Exit"));
+        QVERIFY(m_ends.isEmpty());
+        QVERIFY(frmForm1().isLoaded());
+        QCOMPARE(frmForm1().lblFinal()->text(), shown);
+        QCOMPARE(frmForm1().txtFinal()->toPlainText(), QStringLiteral("5"));
+    }
+
+    void exitAnsweredYesEnds()
+    {
+        m_dialogs->buttons = { platform::Yes };
+        QPointer<QWidget> window = frmForm1().window();
+        QTest::mouseClick(frmForm1().Command16(), Qt::LeftButton);
+        QCOMPARE(m_ends, QList<int> { 0 });
+        QVERIFY(m_frame->hasEnded());
+        QVERIFY(!window || !window->isVisible());
+    }
+
+    void titleBarCloseEnds()
+    {
+        frmForm1().window()->close();
+        QCOMPARE(m_ends, QList<int> { 0 });
+        QVERIFY(m_dialogs->calls.isEmpty());
+    }
+
+    void tabOrder()
+    {
+        const QStringList expected { QStringLiteral("cmdCanadatopak"),
+            QStringLiteral("cmdPaktocanada"), QStringLiteral("Command1"),
+            QStringLiteral("Command4"), QStringLiteral("cmdCanadatoIndia"),
+            QStringLiteral("Command2"), QStringLiteral("Command5"), QStringLiteral("Command3"),
+            QStringLiteral("Command7"), QStringLiteral("Command6"), QStringLiteral("Command11"),
+            QStringLiteral("Command10"), QStringLiteral("Command9"), QStringLiteral("Command8"),
+            QStringLiteral("Command12"), QStringLiteral("Command13"), QStringLiteral("Command16"),
+            QStringLiteral("Command14"), QStringLiteral("Command15"), QStringLiteral("txtFinal") };
+        QCOMPARE(QApplication::focusWidget(), frmForm1().txtFinal());
+        QStringList visited;
+        for (int i = 0; i < expected.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(visited, expected);
+    }
+};
+
+QTEST_MAIN(TestFrmForm1)
+#include "tst_frm_form1.moc"

@@ -1,0 +1,72 @@
+#include "forms/hour_conversion/welcome.h"
+#include "platform/runtime_error.h"
+
+#include <QTest>
+
+using hour_conversion::welcomeCaption;
+
+class TestWelcome : public QObject
+{
+    Q_OBJECT
+private slots:
+    void caption_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("empty") << QString() << QStringLiteral("Welcome ");
+        QTest::newRow("no blank") << QStringLiteral("one") << QStringLiteral("Welcome oneoneone");
+        QTest::newRow("one blank")
+            << QStringLiteral("one two") << QStringLiteral("Welcome one twotwoone two");
+        QTest::newRow("two blanks") << QStringLiteral("one two three")
+                                    << QStringLiteral("Welcome one two threetwo threethree");
+        QTest::newRow("trailing blank")
+            << QStringLiteral("one ") << QStringLiteral("Welcome one one ");
+        QTest::newRow("adjacent blanks")
+            << QStringLiteral("a  b") << QStringLiteral("Welcome a  b bb");
+        QTest::newRow("only blanks") << QStringLiteral("  ") << QStringLiteral("Welcome    ");
+    }
+    void caption()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QCOMPARE(welcomeCaption(name), caption);
+    }
+
+    // The positions after the blanks are 16-bit: a blank at character 32767 or later overflows.
+    void positionLimit_data()
+    {
+        QTest::addColumn<int>("blankAt");
+        QTest::addColumn<bool>("overflows");
+        QTest::newRow("first blank at 32766") << 32766 << false;
+        QTest::newRow("first blank at 32767") << 32767 << true;
+        QTest::newRow("first blank at 40000") << 40000 << true;
+    }
+    void positionLimit()
+    {
+        QFETCH(int, blankAt);
+        QFETCH(bool, overflows);
+        QString name(blankAt + 2, QLatin1Char('x'));
+        name[blankAt - 1] = QLatin1Char(' ');
+        if (overflows) {
+            try {
+                welcomeCaption(name);
+                QFAIL("no overflow");
+            } catch (const platform::RuntimeError &error) {
+                QCOMPARE(error.kind(), platform::RuntimeError::Kind::Overflow);
+            }
+        } else {
+            const QString caption = welcomeCaption(name);
+            // name, then the two characters after the blank, then the whole name again.
+            QCOMPARE(caption.size(), qsizetype(8 + name.size() + 2 + name.size()));
+        }
+    }
+
+    void secondBlankPastLimit()
+    {
+        QString name = QStringLiteral("a ") + QString(40000, QLatin1Char('x')) + QLatin1Char(' ');
+        QVERIFY_THROWS_EXCEPTION(platform::RuntimeError, welcomeCaption(name));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestWelcome)
+#include "tst_welcome.moc"
