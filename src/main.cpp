@@ -1,13 +1,21 @@
 #include "forms/name_form/frm_restart.h"
 #include "frame/frame.h"
+#include "time_config.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("time"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
+    QApplication::setApplicationVersion(QString::fromUtf16(time_config::version));
+    QApplication::setOrganizationName(QString::fromUtf16(time_config::companyName));
+    // Not applicationDisplayName: Qt would append it to every window title.
+    QIcon icon;
+    for (const char *size : { "16", "32", "48" })
+        icon.addFile(QStringLiteral(":/icons/time-%1.png").arg(QLatin1String(size)));
+    QApplication::setWindowIcon(icon);
     // The frame's own count of loaded forms decides the end, not Qt's count of windows.
     QApplication::setQuitOnLastWindowClosed(false);
 
