@@ -54,11 +54,33 @@ bool isSeparator(char16_t c)
     }
 }
 
+// The one-to-one mappings that QChar leaves out: where the full mapping has more characters, it
+// returns the character itself even when Unicode gives it a simple mapping.
+char32_t simpleMappingQtLacks(char32_t c, bool upper)
+{
+    if (!upper)
+        return c == 0x0130 ? U'i' : c;
+    // Greek small letters with ypogegrammeni map to the capitals with prosgegrammeni.
+    if ((c >= 0x1F80 && c <= 0x1F87) || (c >= 0x1F90 && c <= 0x1F97)
+        || (c >= 0x1FA0 && c <= 0x1FA7))
+        return c + 8;
+    switch (c) {
+    case 0x1FB3:
+    case 0x1FC3:
+    case 0x1FF3:
+        return c + 9;
+    default:
+        return c;
+    }
+}
+
 // Simple (one-to-one) case mapping of one code point; a mapping that would change the number of
 // code units is not applied.
 char32_t mapCase(char32_t c, bool upper)
 {
-    const char32_t mapped = upper ? QChar::toUpper(c) : QChar::toLower(c);
+    char32_t mapped = upper ? QChar::toUpper(c) : QChar::toLower(c);
+    if (mapped == c)
+        mapped = simpleMappingQtLacks(c, upper);
     return QChar::requiresSurrogates(mapped) == QChar::requiresSurrogates(c) ? mapped : c;
 }
 
