@@ -1,0 +1,17 @@
+# Names that the desktop files, the install rules, the package and their tests must agree on.
+# Included by packaging/ and tests/packaging/.
+
+# Reverse-DNS id: the desktop entry, the metainfo and the themed icon are all named after it.
+set(TIME_APP_ID "com.zonavel.time")
+# Not "time": Debian's time package (the shell's timing tool) has that name and /usr/bin/time.
+set(TIME_PACKAGE_NAME "zonavel-time")
+set(TIME_PRODUCT_NAME "Zonavel for Velquari's")
+set(TIME_COMMENTS "First Copy of Zonavel. (Not official)")
+set(TIME_FILE_DESCRIPTION "First Version of Zonavel. Only to be use for Testing.")
+
+# The executable is called time too, so on Linux it lives outside PATH, where it shadows nothing.
+if(UNIX AND NOT APPLE)
+    set(TIME_PROGRAM_DIR "${CMAKE_INSTALL_LIBEXECDIR}/zonavel")
+else()
+    set(TIME_PROGRAM_DIR "${CMAKE_INSTALL_BINDIR}")
+endif()
