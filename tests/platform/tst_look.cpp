@@ -1,0 +1,161 @@
+// Places, colours and fonts as the forms' designs give them.
+#include "platform/look.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QPalette>
+#include <QTest>
+#include <QWidget>
+
+#include <cstdint>
+
+using namespace platform;
+
+class TstLook : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void twips_data();
+    void twips();
+    void placeTwipsFixesGeometry();
+
+    void oleColor_data();
+    void oleColor();
+    void systemHighlightFollowsThePalette();
+
+    void setColoursPaintsTheBackground();
+    void setTextBoxColoursUsesTheEditingArea();
+
+    void namedFont_data();
+    void namedFont();
+    void missingFamilyIsSubstituted();
+};
+
+void TstLook::twips_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("0") << 0 << 0;
+    QTest::newRow("one pixel") << 15 << 1;
+    QTest::newRow("form width") << 4680 << 312;
+    QTest::newRow("form height") << 3195 << 213;
+    QTest::newRow("text box width") << 3135 << 209;
+    QTest::newRow("button height") << 495 << 33;
+    QTest::newRow("button width") << 1215 << 81;
+    QTest::newRow("button column") << 3360 << 224;
+    QTest::newRow("label height") << 1575 << 105;
+    // Values between pixels round to the nearer one.
+    QTest::newRow("just under half") << 22 << 1;
+    QTest::newRow("just over half") << 23 << 2;
+    QTest::newRow("14 twips") << 14 << 1;
+}
+
+void TstLook::twips()
+{
+    QFETCH(int, value);
+    QFETCH(int, pixels);
+    QCOMPARE(platform::twips(value), pixels);
+}
+
+void TstLook::placeTwipsFixesGeometry()
+{
+    QWidget form;
+    auto *control = new QWidget(&form);
+    placeTwips(control, 3360, 720, 1215, 495);
+    QCOMPARE(control->geometry(), QRect(224, 48, 81, 33));
+    // The design's size stays when the window is resized or the content would like more room.
+    QCOMPARE(control->minimumSize(), QSize(81, 33));
+    QCOMPARE(control->maximumSize(), QSize(81, 33));
+}
+
+void TstLook::oleColor_data()
+{
+    QTest::addColumn<quint32>("value");
+    QTest::addColumn<QColor>("expected");
+    QTest::newRow("black") << quint32(0x00000000u) << QColor(0, 0, 0);
+    QTest::newRow("white") << quint32(0x00FFFFFFu) << QColor(255, 255, 255);
+    // &H00BBGGRR&: red is the low byte, blue the high one.
+    QTest::newRow("red") << quint32(0x000000FFu) << QColor(255, 0, 0);
+    QTest::newRow("green") << quint32(0x0000FF00u) << QColor(0, 255, 0);
+    QTest::newRow("blue") << quint32(0x00FF0000u) << QColor(0, 0, 255);
+    QTest::newRow("label orange") << quint32(0x000080FFu) << QColor(255, 128, 0);
+    QTest::newRow("mixed bytes") << quint32(0x00123456u) << QColor(0x56, 0x34, 0x12);
+    QTest::newRow("system highlight")
+        << quint32(systemHighlight) << QApplication::palette().color(QPalette::Highlight);
+    QTest::newRow("system button face")
+        << quint32(0x8000000Fu) << QApplication::palette().color(QPalette::Button);
+}
+
+void TstLook::oleColor()
+{
+    QFETCH(quint32, value);
+    QFETCH(QColor, expected);
+    QCOMPARE(platform::oleColor(value), expected);
+}
+
+void TstLook::systemHighlightFollowsThePalette()
+{
+    const QPalette saved = QApplication::palette();
+    QPalette palette = saved;
+    palette.setColor(QPalette::Highlight, QColor(1, 2, 3));
+    QApplication::setPalette(palette);
+    const QColor seen = platform::oleColor(systemHighlight);
+    QApplication::setPalette(saved);
+    QCOMPARE(seen, QColor(1, 2, 3));
+}
+
+void TstLook::setColoursPaintsTheBackground()
+{
+    QWidget widget;
+    widget.resize(20, 10);
+    setColours(&widget, QColor(10, 20, 30), QColor(255, 128, 0));
+    QCOMPARE(widget.palette().color(QPalette::Window), QColor(10, 20, 30));
+    QCOMPARE(widget.palette().color(QPalette::WindowText), QColor(255, 128, 0));
+    const QImage image = widget.grab().toImage();
+    QCOMPARE(QColor(image.pixel(0, 0)), QColor(10, 20, 30));
+    QCOMPARE(QColor(image.pixel(19, 9)), QColor(10, 20, 30));
+}
+
+void TstLook::setTextBoxColoursUsesTheEditingArea()
+{
+    QWidget textBox;
+    setTextBoxColours(&textBox, QColor(1, 1, 1), QColor(2, 2, 2));
+    QCOMPARE(textBox.palette().color(QPalette::Base), QColor(1, 1, 1));
+    QCOMPARE(textBox.palette().color(QPalette::Text), QColor(2, 2, 2));
+}
+
+void TstLook::namedFont_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("OCRA 12") << QStringLiteral("OCRA") << 12.0 << false;
+    QTest::newRow("MS Sans Serif 9.75") << QStringLiteral("MS Sans Serif") << 9.75 << false;
+    QTest::newRow("Tekton 11.25 bold") << QStringLiteral("Tekton") << 11.25 << true;
+}
+
+void TstLook::namedFont()
+{
+    QFETCH(QString, family);
+    QFETCH(double, points);
+    QFETCH(bool, bold);
+    const QFont font = platform::namedFont(family, points, bold);
+    QCOMPARE(font.family(), family);
+    QCOMPARE(font.pointSizeF(), points);
+    QCOMPARE(font.weight(), bold ? QFont::Bold : QFont::Normal);
+    QVERIFY(!font.italic());
+    QVERIFY(!font.underline());
+    QVERIFY(!font.strikeOut());
+}
+
+void TstLook::missingFamilyIsSubstituted()
+{
+    const QFont font = platform::namedFont(QStringLiteral("No Such Face 5f3a"), 12);
+    const QFontInfo info(font);
+    QVERIFY(!info.family().isEmpty());
+    QVERIFY(QFontMetrics(font).horizontalAdvance(QStringLiteral("Welcome")) > 0);
+}
+
+QTEST_MAIN(TstLook)
+#include "tst_look.moc"
