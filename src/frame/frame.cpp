@@ -54,7 +54,7 @@ void Frame::end()
     throw ProgramEnd {};
 }
 
-void Frame::invoke(const std::function<void()> &handler) noexcept
+void Frame::invoke(const std::function<void()> &handler)
 {
     if (m_ended)
         return;

@@ -41,9 +41,9 @@ public:
 
     // Runs a click or load handler under the error policy. An error raised by the program's own
     // steps from what the user typed is reported and the program goes on; any other failure is
-    // reported and ends the program. Nested calls (a load handler inside a show) leave the error
-    // to the outermost handler.
-    void invoke(const std::function<void()> &handler) noexcept;
+    // reported and ends the program. Nested calls (a load handler inside a show) pass the error on
+    // to the outermost handler, so they must be able to throw; the outermost call never does.
+    void invoke(const std::function<void()> &handler);
 
     int loadedForms() const { return m_loaded; }
     bool hasEnded() const { return m_ended; }
