@@ -1,0 +1,123 @@
+#!/usr/bin/python3
+"""The Debian package made by `cpack -G DEB`: its control fields, its files, that it leaves Debian's
+own time package alone, and lintian's verdict.
+
+Environment: TIME_BUILD_DIR, TIME_CPACK, TIME_VERSION, and those of packaging_checks.
+"""
+
+import pathlib
+import subprocess
+import tempfile
+import unittest
+
+from packaging_checks import (APP_ID, DATA_DIR, PACKAGE, PROGRAM_DIR, desktop_entry, elf_sections,
+                              env, exec_arguments, expected_files)
+
+BUILD = pathlib.Path(env("TIME_BUILD_DIR"))
+CPACK = env("TIME_CPACK")
+VERSION = env("TIME_VERSION")
+
+# The files of Debian's time package (bookworm); the package must not hold any of them.
+DEBIAN_TIME_FILES = {
+    "/usr/bin/time",
+    "/usr/share/doc/time/AUTHORS",
+    "/usr/share/doc/time/NEWS.gz",
+    "/usr/share/doc/time/README",
+    "/usr/share/doc/time/changelog.Debian.gz",
+    "/usr/share/doc/time/changelog.gz",
+    "/usr/share/doc/time/copyright",
+    "/usr/share/doc/time/time.html",
+    "/usr/share/doc-base/time.time",
+    "/usr/share/info/time.info.gz",
+    "/usr/share/man/man1/time.1.gz",
+}
+
+
+def run(*command):
+    result = subprocess.run(command, capture_output=True, text=True)
+    if result.returncode:
+        raise AssertionError(f"{' '.join(command)} failed:\n{result.stdout}{result.stderr}")
+    return result.stdout
+
+
+def installed_time_files():
+    """The files of the time package on this machine, if it is installed."""
+    result = subprocess.run(["dpkg-query", "-L", "time"], capture_output=True, text=True)
+    return set(result.stdout.split()) if result.returncode == 0 else set()
+
+
+class DebianPackage(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        out = pathlib.Path(cls.tmp.name)
+        run(CPACK, "-G", "DEB", "--config", str(BUILD / "CPackConfig.cmake"), "-B", str(out))
+        arch = run("dpkg", "--print-architecture").strip()
+        cls.deb = out / f"{PACKAGE}_{VERSION}_{arch}.deb"
+        debs = sorted(p.name for p in out.glob("*.deb"))
+        if debs != [cls.deb.name]:
+            raise AssertionError(f"expected only {cls.deb.name}, cpack made {debs}")
+        cls.listing = [line.split() for line in run("dpkg-deb", "-c", str(cls.deb)).splitlines()]
+        cls.root = out / "root"
+        run("dpkg-deb", "-x", str(cls.deb), str(cls.root))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def field(self, name):
+        return run("dpkg-deb", "-f", str(self.deb), name).strip()
+
+    def test_control_fields(self):
+        self.assertEqual(self.field("Package"), PACKAGE)
+        self.assertEqual(self.field("Version"), VERSION)
+        self.assertEqual(self.field("Recommends"), "fonts-liberation2")
+        depends = {d.split()[0] for d in self.field("Depends").split(", ")}
+        # From the linked libraries, plus the platform plugins that Qt loads at run time.
+        libraries = ("libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6")
+        for needed in (*libraries, "qt6-qpa-plugins"):
+            self.assertIn(needed, depends)
+        for field in ("Conflicts", "Breaks", "Replaces", "Provides"):
+            self.assertEqual(self.field(field), "", f"{field}: it sits beside Debian's time")
+
+    def test_file_list(self):
+        files = {}
+        for mode, owner, _size, _date, _time, path in self.listing:
+            self.assertEqual(owner, "root/root", path)
+            if not mode.startswith("d"):
+                files[path.removeprefix("./usr/")] = mode
+        modes = {0o755: "-rwxr-xr-x", 0o644: "-rw-r--r--"}
+        want = {path: modes[perm] for path, perm in expected_files().items()}
+        self.assertEqual(files, want)
+
+    def test_leaves_debians_time_alone(self):
+        paths = {path.removeprefix(".").rstrip("/"): mode for mode, *_, path in self.listing}
+        files = {p for p, mode in paths.items() if not mode.startswith("d")}
+        self.assertEqual(files & (DEBIAN_TIME_FILES | installed_time_files()), set())
+        # Not even a directory of its own there: /usr/bin is on PATH, the doc folder is time's.
+        theirs = ("/usr/bin", "/bin", "/usr/share/doc/time")
+        self.assertEqual({p for p in paths if p.startswith(theirs)}, set())
+
+    def test_desktop_entry_starts_the_packaged_program(self):
+        entry = self.root / "usr" / DATA_DIR / "applications" / f"{APP_ID}.desktop"
+        keys = desktop_entry(entry.read_text(encoding="utf-8"))
+        self.assertEqual(exec_arguments(keys["Exec"]), [f"/usr/{PROGRAM_DIR}/time"])
+
+    def test_program_is_stripped(self):
+        sections = elf_sections(self.root / "usr" / PROGRAM_DIR / "time")
+        self.assertIn(".text", sections)
+        debug = [s for s in sections if s == ".symtab" or s.startswith(".debug")]
+        self.assertEqual(debug, [])
+
+    def test_lintian_finds_no_error(self):
+        result = subprocess.run(
+            ["lintian", "--fail-on", "error", "--no-tag-display-limit", str(self.deb)],
+            capture_output=True,
+            text=True,
+        )
+        print(result.stdout, end="")
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
