@@ -52,7 +52,7 @@ void Form::load()
     } catch (...) {
         // A load handler that failed inside another handler leaves nothing loaded behind.
         discardWindow();
-        frame.formUnloaded();
+        frame.formLoadFailed();
         throw;
     }
 }

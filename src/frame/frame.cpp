@@ -73,8 +73,11 @@ void Frame::invoke(const std::function<void()> &handler)
     } catch (const platform::RuntimeError &error) {
         --m_depth;
         // Raised by the program's own steps from what the user typed: the handler stopped
-        // before it changed anything, so the program goes on.
+        // before it changed anything, so the program goes on, unless no window is left (the
+        // first one failed to load).
         report(error.description());
+        if (m_loaded == 0)
+            endNow(1);
     } catch (const std::bad_alloc &) {
         --m_depth;
         report(QStringLiteral("Out of memory"));
@@ -100,6 +103,11 @@ void Frame::formUnloaded()
     --m_loaded;
     if (m_loaded == 0 && !m_ended)
         endNow(0);
+}
+
+void Frame::formLoadFailed()
+{
+    --m_loaded;
 }
 
 void Frame::endNow(int code)

@@ -57,6 +57,8 @@ private:
     friend class Form;
     void formLoaded();
     void formUnloaded();
+    // A load that failed: the count goes down, but the error policy decides what follows.
+    void formLoadFailed();
     void endNow(int code);
     void report(const QString &description);
 
