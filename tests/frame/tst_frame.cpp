@@ -1,0 +1,573 @@
+// The frame: default instances, loading and unloading, the hand-over, the end of the program and
+// the error policy, with small forms of the test's own.
+#include "frame/frame.h"
+#include "frame/module1.h"
+#include "platform/dialogs.h"
+#include "platform/runtime_error.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <new>
+#include <stdexcept>
+
+namespace {
+
+// What happened, in order: reports shown and ends of the program.
+QStringList events;
+
+struct Report
+{
+    QString prompt;
+    int style = 0;
+    QString title;
+};
+
+// Records the error reports instead of showing them.
+class FakeDialogs final : public platform::Dialogs
+{
+public:
+    FakeDialogs() { platform::setDialogs(this); }
+    ~FakeDialogs() override { platform::setDialogs(nullptr); }
+    FakeDialogs(const FakeDialogs &) = delete;
+    FakeDialogs &operator=(const FakeDialogs &) = delete;
+
+    int messageBox(const QString &prompt, int style, const QString &title) override
+    {
+        reports.append({ prompt, style, title });
+        events.append(QStringLiteral("report ") + prompt);
+        return platform::Ok;
+    }
+    QString inputBox(const QString &, const QString &) override { return {}; }
+
+    QList<Report> reports;
+};
+
+// A form with a text box and a button; what its click and load handlers do is up to the test.
+class TestForm : public frame::Form
+{
+public:
+    QPointer<QLineEdit> edit;
+    QPointer<QPushButton> button;
+    std::function<void()> clickAction;
+    std::function<void()> loadAction;
+    int builds = 0;
+    int loads = 0;
+
+protected:
+    void build(QWidget *window) override
+    {
+        ++builds;
+        edit = new QLineEdit(QStringLiteral("design text"), window);
+        button = new QPushButton(QStringLiteral("Go"), window);
+        button->move(0, 40);
+        onClick(button.data(), &TestForm::clicked);
+    }
+    void onLoad() override
+    {
+        ++loads;
+        if (loadAction)
+            loadAction();
+    }
+
+private:
+    void clicked()
+    {
+        if (clickAction)
+            clickAction();
+    }
+};
+
+// Distinct form types, each with its own default instance.
+class FormA final : public TestForm
+{ };
+class FormB final : public TestForm
+{ };
+
+// Windows still waiting for their deferred delete go now.
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+int visibleWindows()
+{
+    int count = 0;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        count += widget->isVisible() ? 1 : 0;
+    return count;
+}
+
+enum class Failure { Overflow, FloatingPoint, InvalidArgument, StdException, OutOfMemory, Unknown };
+
+[[noreturn]] void fail(Failure failure)
+{
+    switch (failure) {
+    case Failure::Overflow:
+        platform::raiseOverflow();
+    case Failure::FloatingPoint:
+        platform::raiseFloatingPointOverflow();
+    case Failure::InvalidArgument:
+        platform::raiseInvalidArgument();
+    case Failure::StdException:
+        throw std::runtime_error("toolkit operation failed");
+    case Failure::OutOfMemory:
+        throw std::bad_alloc();
+    case Failure::Unknown:
+        throw 42;
+    }
+    throw 0;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Failure)
+
+class TstFrame : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void defaultInstanceIsCreatedOnceAndKept();
+    void loadBuildsAndUnloadDestroys();
+    void handlerOutlivesUnloadingItsOwnForm();
+    void handOverLoadsTargetWhileCurrentIsShown();
+    void lastUnloadEndsTheProgram_data();
+    void lastUnloadEndsTheProgram();
+    void endFromAHandlerStopsIt();
+
+    void errorInClickHandler_data();
+    void errorInClickHandler();
+    void programGoesOnAfterAReportedError();
+    void errorInTargetLoadHandlerLeavesNoHalfLoadedForm_data();
+    void errorInTargetLoadHandlerLeavesNoHalfLoadedForm();
+    void errorInFirstLoadReportsThenEnds_data();
+    void errorInFirstLoadReportsThenEnds();
+
+    void userNameStartsEmpty();
+
+    // Leaves the test's event loop through QCoreApplication::exit, which refuses every later
+    // QEventLoop::exec() of the run: keep it last.
+    void closingTheWindowLeavesTheEventLoop();
+
+private:
+    // Each test has its own frame, whose end is recorded instead of leaving the event loop.
+    std::unique_ptr<frame::Frame> m_frame;
+    std::unique_ptr<FakeDialogs> m_dialogs;
+    QList<int> m_ends;
+};
+
+void TstFrame::init()
+{
+    events.clear();
+    m_ends.clear();
+    m_dialogs = std::make_unique<FakeDialogs>();
+    m_frame = std::make_unique<frame::Frame>();
+    m_frame->setEndAction([this](int code) {
+        m_ends.append(code);
+        events.append(QStringLiteral("end %1").arg(code));
+    });
+}
+
+void TstFrame::cleanup()
+{
+    m_frame.reset();
+    m_dialogs.reset();
+    QCOMPARE(visibleWindows(), 0);
+}
+
+void TstFrame::defaultInstanceIsCreatedOnceAndKept()
+{
+    FormA &a = m_frame->instance<FormA>();
+    QCOMPARE(&m_frame->instance<FormA>(), &a);
+    QVERIFY(static_cast<void *>(&m_frame->instance<FormB>()) != static_cast<void *>(&a));
+    // Creating an instance does not load it.
+    QVERIFY(!a.isLoaded());
+    QCOMPARE(a.window(), nullptr);
+    QCOMPARE(a.builds, 0);
+    QCOMPARE(m_frame->loadedForms(), 0);
+
+    m_frame->instance<FormB>().show();
+    a.show();
+    a.unload();
+    flushDeletes();
+    QCOMPARE(&m_frame->instance<FormA>(), &a);
+}
+
+void TstFrame::loadBuildsAndUnloadDestroys()
+{
+    FormA &a = m_frame->instance<FormA>();
+    FormB &b = m_frame->instance<FormB>();
+    b.show(); // keeps the program running while a comes and goes
+
+    a.show();
+    QVERIFY(a.isLoaded());
+    QVERIFY(a.window()->isVisible());
+    QCOMPARE(a.builds, 1);
+    QCOMPARE(a.loads, 1);
+    QCOMPARE(m_frame->loadedForms(), 2);
+
+    // Loading a loaded form neither rebuilds it nor runs its load handler again.
+    a.load();
+    a.show();
+    QCOMPARE(a.builds, 1);
+    QCOMPARE(a.loads, 1);
+
+    a.edit->setText(QStringLiteral("typed"));
+    const QPointer<QWidget> oldWindow = a.window();
+    const QPointer<QLineEdit> oldEdit = a.edit;
+    a.unload();
+    QVERIFY(!a.isLoaded());
+    QCOMPARE(a.window(), nullptr);
+    QCOMPARE(m_frame->loadedForms(), 1);
+    QVERIFY(!oldWindow.isNull());
+    QVERIFY(!oldWindow->isVisible()); // gone from the screen at once
+    flushDeletes();
+    QVERIFY(oldWindow.isNull());
+    QVERIFY(oldEdit.isNull());
+
+    a.unload(); // unloading an unloaded form changes nothing
+    QCOMPARE(m_frame->loadedForms(), 1);
+
+    a.show();
+    QCOMPARE(a.builds, 2);
+    QCOMPARE(a.loads, 2);
+    QVERIFY(a.window() != nullptr);
+    QCOMPARE(a.edit->text(), QStringLiteral("design text"));
+    QVERIFY(m_ends.isEmpty());
+}
+
+void TstFrame::handlerOutlivesUnloadingItsOwnForm()
+{
+    FormA &a = m_frame->instance<FormA>();
+    FormB &b = m_frame->instance<FormB>();
+    b.show();
+    a.show();
+    QString readAfterUnload;
+    bool returned = false;
+    a.clickAction = [&] {
+        a.edit->setText(QStringLiteral("typed"));
+        a.unload();
+        // The form and the controls of the running handler are still there.
+        readAfterUnload = a.edit->text();
+        returned = true;
+    };
+    const QPointer<QWidget> window = a.window();
+    QTest::mouseClick(a.button, Qt::LeftButton);
+    QVERIFY(returned);
+    QCOMPARE(readAfterUnload, QStringLiteral("typed"));
+    QVERIFY(!a.isLoaded());
+    QVERIFY(!window.isNull());
+    flushDeletes();
+    QVERIFY(window.isNull());
+    QVERIFY(a.edit.isNull());
+    QCOMPARE(m_frame->loadedForms(), 1);
+    QVERIFY(m_dialogs->reports.isEmpty());
+}
+
+void TstFrame::handOverLoadsTargetWhileCurrentIsShown()
+{
+    FormA &a = m_frame->instance<FormA>();
+    FormB &b = m_frame->instance<FormB>();
+    a.show();
+    bool currentLoaded = false;
+    bool currentVisible = false;
+    int loadedDuringLoad = 0;
+    b.loadAction = [&] {
+        currentLoaded = a.isLoaded();
+        currentVisible = a.window() && a.window()->isVisible();
+        loadedDuringLoad = m_frame->loadedForms();
+    };
+    bool ranToTheEnd = false;
+    a.clickAction = [&] {
+        m_frame->handOver(a, b);
+        ranToTheEnd = true;
+    };
+    QTest::mouseClick(a.button, Qt::LeftButton);
+
+    QVERIFY(currentLoaded);
+    QVERIFY(currentVisible);
+    QCOMPARE(loadedDuringLoad, 2);
+    QVERIFY(ranToTheEnd);
+    QVERIFY(!a.isLoaded());
+    QVERIFY(b.isLoaded());
+    QVERIFY(b.window()->isVisible());
+    // The final load of the sequence finds the target loaded.
+    QCOMPARE(b.builds, 1);
+    QCOMPARE(b.loads, 1);
+    QCOMPARE(m_frame->loadedForms(), 1);
+    flushDeletes();
+    QCOMPARE(visibleWindows(), 1);
+    QVERIFY(m_ends.isEmpty());
+
+    // And back: the form that was left is built afresh.
+    b.clickAction = [&] { m_frame->handOver(b, a); };
+    QTest::mouseClick(b.button, Qt::LeftButton);
+    QVERIFY(a.isLoaded());
+    QCOMPARE(a.builds, 2);
+    QCOMPARE(m_frame->loadedForms(), 1);
+    flushDeletes();
+    QCOMPARE(visibleWindows(), 1);
+    QVERIFY(m_ends.isEmpty());
+}
+
+void TstFrame::lastUnloadEndsTheProgram_data()
+{
+    QTest::addColumn<bool>("fromTitleBar");
+    QTest::newRow("unload") << false;
+    QTest::newRow("closed from the title bar") << true;
+}
+
+void TstFrame::lastUnloadEndsTheProgram()
+{
+    QFETCH(bool, fromTitleBar);
+    FormA &a = m_frame->instance<FormA>();
+    FormB &b = m_frame->instance<FormB>();
+    a.show();
+    b.show();
+
+    // Not the last one: the program goes on.
+    if (fromTitleBar)
+        QVERIFY(b.window()->close());
+    else
+        b.unload();
+    QVERIFY(!b.isLoaded());
+    QVERIFY(m_ends.isEmpty());
+    QVERIFY(!m_frame->hasEnded());
+
+    if (fromTitleBar)
+        QVERIFY(a.window()->close());
+    else
+        a.unload();
+    QVERIFY(!a.isLoaded());
+    QCOMPARE(m_ends, QList<int>({ 0 }));
+    QVERIFY(m_frame->hasEnded());
+    QCOMPARE(m_frame->exitCode(), 0);
+    QVERIFY(m_dialogs->reports.isEmpty()); // no question, no report
+}
+
+void TstFrame::endFromAHandlerStopsIt()
+{
+    FormA &a = m_frame->instance<FormA>();
+    FormB &b = m_frame->instance<FormB>();
+    a.show();
+    b.show();
+    QStringList steps;
+    a.clickAction = [&] {
+        steps << QStringLiteral("before");
+        m_frame->end();
+        steps << QStringLiteral("after");
+    };
+    QPointer<QPushButton> button = a.button;
+    QTest::mouseClick(button, Qt::LeftButton);
+
+    QCOMPARE(steps, QStringList({ QStringLiteral("before") }));
+    QCOMPARE(m_ends, QList<int>({ 0 }));
+    QCOMPARE(m_frame->exitCode(), 0);
+    // Every window goes at once.
+    QVERIFY(!a.isLoaded());
+    QVERIFY(!b.isLoaded());
+    QCOMPARE(visibleWindows(), 0);
+    QVERIFY(m_dialogs->reports.isEmpty());
+
+    // Nothing runs after the end, not even a click still queued for a dying window.
+    if (button)
+        button->click();
+    QCOMPARE(steps.size(), 1);
+    QCOMPARE(m_ends.size(), 1);
+}
+
+void TstFrame::errorInClickHandler_data()
+{
+    QTest::addColumn<Failure>("failure");
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<bool>("ends");
+    // Errors of the program's own steps on what the user typed: reported, the program goes on.
+    QTest::newRow("overflow") << Failure::Overflow << QStringLiteral("Overflow") << false;
+    QTest::newRow("floating point")
+        << Failure::FloatingPoint << QStringLiteral("Overflow") << false;
+    QTest::newRow("invalid argument")
+        << Failure::InvalidArgument << QStringLiteral("Invalid procedure call or argument")
+        << false;
+    // Anything else: reported, then the program ends.
+    QTest::newRow("standard exception")
+        << Failure::StdException << QStringLiteral("toolkit operation failed") << true;
+    QTest::newRow("out of memory") << Failure::OutOfMemory << QString() << true;
+    QTest::newRow("unknown") << Failure::Unknown << QString() << true;
+}
+
+void TstFrame::errorInClickHandler()
+{
+    QFETCH(Failure, failure);
+    QFETCH(QString, report);
+    QFETCH(bool, ends);
+    FormA &a = m_frame->instance<FormA>();
+    a.show();
+    QStringList steps;
+    a.clickAction = [&] {
+        steps << QStringLiteral("before");
+        fail(failure);
+        a.edit->setText(QStringLiteral("changed"));
+        steps << QStringLiteral("after");
+    };
+    QTest::mouseClick(a.button, Qt::LeftButton);
+
+    QCOMPARE(steps, QStringList({ QStringLiteral("before") }));
+    QCOMPARE(m_dialogs->reports.size(), 1);
+    const Report shown = m_dialogs->reports.front();
+    if (!report.isEmpty())
+        QCOMPARE(shown.prompt, report);
+    QVERIFY(!shown.prompt.isEmpty());
+    QCOMPARE(shown.title, QStringLiteral("time"));
+    QCOMPARE(shown.style, 16);
+    if (ends) {
+        // The report comes first; the program ends once it is closed.
+        QCOMPARE(events,
+            QStringList({ QStringLiteral("report ") + shown.prompt, QStringLiteral("end 1") }));
+        QCOMPARE(m_frame->exitCode(), 1);
+        QVERIFY(!a.isLoaded());
+        QCOMPARE(visibleWindows(), 0);
+    } else {
+        QVERIFY(m_ends.isEmpty());
+        QVERIFY(!m_frame->hasEnded());
+        QVERIFY(a.isLoaded());
+        QVERIFY(a.window()->isVisible());
+        QCOMPARE(a.edit->text(), QStringLiteral("design text"));
+    }
+}
+
+void TstFrame::programGoesOnAfterAReportedError()
+{
+    FormA &a = m_frame->instance<FormA>();
+    a.show();
+    int clicks = 0;
+    a.clickAction = [&] {
+        ++clicks;
+        platform::raiseOverflow();
+    };
+    // Each click is a handler of its own: every one of them reports, none is taken for nested.
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(a.button, Qt::LeftButton);
+    QCOMPARE(clicks, 3);
+    QCOMPARE(m_dialogs->reports.size(), 3);
+
+    FormB &b = m_frame->instance<FormB>();
+    a.clickAction = [&] { m_frame->handOver(a, b); };
+    QTest::mouseClick(a.button, Qt::LeftButton);
+    QVERIFY(b.isLoaded());
+    QVERIFY(!a.isLoaded());
+    QCOMPARE(m_frame->loadedForms(), 1);
+    QVERIFY(m_ends.isEmpty());
+}
+
+void TstFrame::errorInTargetLoadHandlerLeavesNoHalfLoadedForm_data()
+{
+    QTest::addColumn<Failure>("failure");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("overflow") << Failure::Overflow << false;
+    QTest::newRow("standard exception") << Failure::StdException << true;
+}
+
+void TstFrame::errorInTargetLoadHandlerLeavesNoHalfLoadedForm()
+{
+    QFETCH(Failure, failure);
+    QFETCH(bool, ends);
+    FormA &a = m_frame->instance<FormA>();
+    FormB &b = m_frame->instance<FormB>();
+    a.show();
+    QPointer<QWidget> halfLoaded;
+    b.loadAction = [&] {
+        halfLoaded = b.window();
+        b.edit->setText(QStringLiteral("half"));
+        fail(failure);
+    };
+    bool afterHandOver = false;
+    a.clickAction = [&] {
+        m_frame->handOver(a, b);
+        afterHandOver = true;
+    };
+    QTest::mouseClick(a.button, Qt::LeftButton);
+
+    QCOMPARE(m_dialogs->reports.size(), 1);
+    QVERIFY(!afterHandOver);
+    QVERIFY(!b.isLoaded());
+    QVERIFY(!halfLoaded.isNull() && !halfLoaded->isVisible());
+    flushDeletes();
+    QVERIFY(halfLoaded.isNull());
+    if (ends) {
+        QCOMPARE(m_ends, QList<int>({ 1 }));
+        return;
+    }
+    // No window moved: the current form is still the one on screen.
+    QVERIFY(m_ends.isEmpty());
+    QVERIFY(a.isLoaded());
+    QVERIFY(a.window()->isVisible());
+    QCOMPARE(m_frame->loadedForms(), 1);
+    QCOMPARE(visibleWindows(), 1);
+
+    // The next try builds the target afresh.
+    b.loadAction = {};
+    QTest::mouseClick(a.button, Qt::LeftButton);
+    QVERIFY(afterHandOver);
+    QVERIFY(b.isLoaded());
+    QCOMPARE(b.edit->text(), QStringLiteral("design text"));
+    QCOMPARE(m_frame->loadedForms(), 1);
+}
+
+void TstFrame::errorInFirstLoadReportsThenEnds_data()
+{
+    QTest::addColumn<Failure>("failure");
+    QTest::newRow("overflow") << Failure::Overflow;
+    QTest::newRow("standard exception") << Failure::StdException;
+    QTest::newRow("out of memory") << Failure::OutOfMemory;
+}
+
+// The first window fails to load: no window is left, so after the report the program ends, with
+// the failure's exit code.
+void TstFrame::errorInFirstLoadReportsThenEnds()
+{
+    QFETCH(Failure, failure);
+    FormA &a = m_frame->instance<FormA>();
+    a.loadAction = [&] { fail(failure); };
+    m_frame->invoke([&] { a.show(); });
+
+    QVERIFY(!a.isLoaded());
+    QCOMPARE(m_frame->loadedForms(), 0);
+    QCOMPARE(m_dialogs->reports.size(), 1);
+    QCOMPARE(events.size(), 2);
+    QVERIFY(events[0].startsWith(QStringLiteral("report ")));
+    QCOMPARE(events[1], QStringLiteral("end 1"));
+    QVERIFY(m_frame->hasEnded());
+    QCOMPARE(m_frame->exitCode(), 1);
+}
+
+void TstFrame::userNameStartsEmpty()
+{
+    QVERIFY(Module1::strUserName.isEmpty());
+}
+
+void TstFrame::closingTheWindowLeavesTheEventLoop()
+{
+    // The program's own end action, not the test's.
+    m_frame->setEndAction([](int code) { QCoreApplication::exit(code); });
+    FormA &a = m_frame->instance<FormA>();
+    a.show();
+    QVERIFY(QTest::qWaitForWindowExposed(a.window()));
+    QEventLoop loop;
+    QTimer::singleShot(0, a.window(), [&a] { a.window()->close(); });
+    QTimer::singleShot(5000, &loop, [&loop] { loop.exit(99); });
+    QCOMPARE(loop.exec(), 0);
+    QVERIFY(m_frame->hasEnded());
+}
+
+QTEST_MAIN(TstFrame)
+#include "tst_frame.moc"
