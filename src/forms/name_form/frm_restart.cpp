@@ -1,13 +1,18 @@
 #include "forms/name_form/frm_restart.h"
 
+#include "forms/hour_conversion/frm_form1.h"
 #include "forms/name_form/name_tools.h"
+#include "forms/try_again/frm_form2.h"
 #include "frame/frame.h"
 #include "platform/controls.h"
+#include "platform/dialogs.h"
 #include "platform/look.h"
 #include "platform/text.h"
+#include "time_config.h"
 
 #include <QLineEdit>
 
+#include <cstdint>
 #include <limits>
 
 using namespace platform;
@@ -73,7 +78,28 @@ void FrmRestart::spellBackwards()
 
 void FrmRestart::askAnswer()
 {
-    // The answer gate comes with the windows it leads to.
+    // The answer is a build setting, compared as text: blanks or another spelling of the year
+    // make it wrong.
+    const QString expected = QString::fromUtf16(time_config::expectedAnswer);
+    const QString prompt = QStringLiteral("In what year did Pakistan win Cricket World Cup");
+    const QString title = QStringLiteral(" Please Enter the Correct answer");
+    QString answer;
+    std::int16_t asks = 0;
+    do {
+        // Cancel or close gives the empty text, which is just another wrong answer.
+        answer = dialogs().inputBox(prompt, title);
+        ++asks;
+    } while (!text::same(answer, expected) && asks < 3);
+
+    frame::Frame &frame = frame::Frame::current();
+    if (text::same(answer, expected)) {
+        frame.handOver(*this, frmForm1());
+        return;
+    }
+    // One box for the three wrong answers; its title must not give the answer away.
+    dialogs().messageBox(
+        QStringLiteral("::Wrong Password::Keep trying"), Critical, QStringLiteral("Wrong answer"));
+    frame.handOver(*this, frmForm2());
 }
 
 } // namespace name_form
