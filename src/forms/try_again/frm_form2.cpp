@@ -22,6 +22,9 @@ void FrmForm2::build(QWidget *window)
     m_lblFinal = new Caption(QString(), window);
     placeTwips(m_lblFinal, 0, 0, 2175, 855);
     m_lblFinal->setFont(namedFont(QStringLiteral("Tekton"), 11.25, true));
+    // The credit is two lines by its own line break; a line too wide is cut off at the right
+    // rather than wrapped onto a third line.
+    m_lblFinal->setWordWrap(false);
     m_lblFinal->setAccessibleDescription(QStringLiteral("Result"));
 
     m_label1 = new Caption(QStringLiteral("Wrong Password"), window);

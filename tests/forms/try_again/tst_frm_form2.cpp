@@ -1,0 +1,265 @@
+// The try-again window: its design, the credit line its load handler sets, and the way back to a
+// fresh name form.
+#include "forms/name_form/frm_restart.h"
+#include "forms/try_again/frm_form2.h"
+#include "frame/frame.h"
+#include "platform/look.h"
+#include "support/fake_dialogs.h"
+#include "time_config.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+
+#include <memory>
+
+using platform::twips;
+
+namespace {
+
+QString expectedCredit()
+{
+    return QString::fromUtf16(time_config::creditLead) + QStringLiteral("\r\n")
+        + QString::fromUtf16(time_config::creditAuthor);
+}
+
+// The bands of pixel rows that hold any ink, as (first row, last row): one band per line of text
+// the label shows.
+QList<QPair<int, int>> inkBands(QLabel *label)
+{
+    const QImage image = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb background = label->palette().color(QPalette::Window).rgb();
+    QList<QPair<int, int>> bands;
+    bool inBand = false;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        bool ink = false;
+        for (int x = 0; x < image.width() && !ink; ++x)
+            ink = row[x] != background;
+        if (ink && !inBand)
+            bands.append({ y, y });
+        if (ink)
+            bands.last().second = y;
+        inBand = ink;
+    }
+    return bands;
+}
+
+QString accessibleText(QWidget *widget, QAccessible::Text which)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->text(which) : QStringLiteral("<no accessible interface>");
+}
+
+} // namespace
+
+class TestFrmForm2 : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test_support::FakeDialogs> m_dialogs;
+    std::unique_ptr<frame::Frame> m_frame;
+    QList<int> m_ends;
+
+    // The way the program gets here: the name form hands over to the try-again form.
+    void arriveFromNameForm()
+    {
+        frmRestart().show();
+        frame::Frame::current().handOver(frmRestart(), frmForm2());
+    }
+
+private slots:
+    void init()
+    {
+        m_dialogs = std::make_unique<test_support::FakeDialogs>();
+        m_frame = std::make_unique<frame::Frame>();
+        m_ends.clear();
+        m_frame->setEndAction([this](int code) { m_ends.append(code); });
+        arriveFromNameForm();
+        QVERIFY(QTest::qWaitForWindowExposed(frmForm2().window()));
+    }
+    void cleanup()
+    {
+        m_frame.reset();
+        m_dialogs.reset();
+    }
+
+    void windowDesign()
+    {
+        QWidget *window = frmForm2().window();
+        QCOMPARE(window->windowTitle(), QStringLiteral("Try again"));
+        QCOMPARE(window->windowHandle()->title(), QStringLiteral("Try again"));
+        QCOMPARE(window->size(), QSize(twips(4680), twips(3195)));
+        // Stacking order from back to front.
+        const QList<QWidget *> controls = window->findChildren<QWidget *>();
+        QCOMPARE(controls,
+            (QList<QWidget *> {
+                frmForm2().Command1(), frmForm2().lblFinal(), frmForm2().Label1() }));
+        QCOMPARE(frmForm2().Command1()->text(), QStringLiteral("&Restart"));
+        QVERIFY(!frmForm2().Command1()->testAttribute(Qt::WA_SetFont));
+        QCOMPARE(frmForm2().Label1()->text(), QStringLiteral("Wrong Password"));
+    }
+
+    void controlPlacesAndFonts_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QRect>("twipsRect");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<double>("points");
+        QTest::addColumn<bool>("bold");
+        QTest::newRow("lblFinal") << QStringLiteral("lblFinal") << QRect(0, 0, 2175, 855)
+                                  << QStringLiteral("Tekton") << 11.25 << true;
+        QTest::newRow("Label1") << QStringLiteral("Label1") << QRect(720, 1320, 3375, 495)
+                                << QStringLiteral("Arial") << 18.0 << false;
+    }
+    void controlPlacesAndFonts()
+    {
+        QFETCH(QString, control);
+        QFETCH(QRect, twipsRect);
+        QFETCH(QString, family);
+        QFETCH(double, points);
+        QFETCH(bool, bold);
+        QLabel *label
+            = control == QStringLiteral("lblFinal") ? frmForm2().lblFinal() : frmForm2().Label1();
+        const QRect pixels(twips(twipsRect.left()), twips(twipsRect.top()),
+            twips(twipsRect.width()), twips(twipsRect.height()));
+        QCOMPARE(label->geometry(), pixels);
+        QCOMPARE(label->font().family(), family);
+        QCOMPARE(label->font().pointSizeF(), points);
+        QCOMPARE(label->font().bold(), bold);
+        QVERIFY(!label->font().italic());
+        QVERIFY(!label->font().underline());
+        QVERIFY(!label->font().strikeOut());
+        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+    }
+
+    void restartButtonPlaceAndFocus()
+    {
+        QPushButton *restart = frmForm2().Command1();
+        QCOMPARE(restart->geometry(), QRect(twips(3360), twips(2640), twips(1215), twips(495)));
+        QVERIFY(QTest::qWaitForWindowActive(frmForm2().window()));
+        QCOMPARE(QApplication::focusWidget(), restart);
+        // It is the only control that takes the focus: Tab stays on it.
+        QTest::keyClick(restart, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), restart);
+    }
+
+    void accessibleTexts()
+    {
+        // A screen reader announces the button without the access key's ampersand and the labels
+        // by their captions.
+        QCOMPARE(
+            accessibleText(frmForm2().Command1(), QAccessible::Name), QStringLiteral("Restart"));
+        QCOMPARE(accessibleText(frmForm2().Label1(), QAccessible::Name),
+            QStringLiteral("Wrong Password"));
+        QCOMPARE(accessibleText(frmForm2().lblFinal(), QAccessible::Name), expectedCredit());
+        QCOMPARE(accessibleText(frmForm2().lblFinal(), QAccessible::Description),
+            QStringLiteral("Result"));
+    }
+
+    void creditLineIsTwoLines()
+    {
+        QLabel *credit = frmForm2().lblFinal();
+        QCOMPARE(credit->text(), expectedCredit());
+        // CR LF must show as one line break: no glyph for the CR, no empty line between, before
+        // or after, and neither line wrapped onto a third.
+        const QList<QPair<int, int>> bands = inkBands(credit);
+        QCOMPARE(bands.size(), 2);
+        const int lineSpacing = credit->fontMetrics().lineSpacing();
+        QVERIFY2(bands.first().first < lineSpacing, "the first line does not start at the top");
+        QVERIFY2(bands.last().first < 2 * lineSpacing, "an empty line stands between the lines");
+    }
+
+    void everyLoadSetsTheCreditAgain()
+    {
+        frmForm2().lblFinal()->setText(QStringLiteral("left over"));
+        frmForm2().Label1()->setText(QStringLiteral("left over"));
+        // Three more wrong answers in the same run bring the window back from its design.
+        frame::Frame::current().handOver(frmForm2(), frmRestart());
+        frame::Frame::current().handOver(frmRestart(), frmForm2());
+        QCOMPARE(frmForm2().lblFinal()->text(), expectedCredit());
+        QCOMPARE(frmForm2().Label1()->text(), QStringLiteral("Wrong Password"));
+        QCOMPARE(m_frame->loadedForms(), 1);
+    }
+
+    void restartGivesFreshNameForm_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("mouse") << QStringLiteral("mouse");
+        QTest::newRow("Alt+R") << QStringLiteral("alt+r");
+        QTest::newRow("space on the focused button") << QStringLiteral("space");
+    }
+    void restartGivesFreshNameForm()
+    {
+        QFETCH(QString, how);
+        // Leave traces in the name form before it goes: typed text and a caption.
+        frame::Frame::current().handOver(frmForm2(), frmRestart());
+        frmRestart().txtFinal()->setText(QStringLiteral("red fox"));
+        QTest::mouseClick(frmRestart().Command1(), Qt::LeftButton);
+        QVERIFY(!frmRestart().lblFinal()->text().isEmpty());
+        frame::Frame::current().handOver(frmRestart(), frmForm2());
+        QVERIFY(QTest::qWaitForWindowActive(frmForm2().window()));
+
+        QPointer<QWidget> tryAgain = frmForm2().window();
+        if (how == QStringLiteral("mouse"))
+            QTest::mouseClick(frmForm2().Command1(), Qt::LeftButton);
+        else if (how == QStringLiteral("alt+r"))
+            QTest::keyClick(tryAgain, Qt::Key_R, Qt::AltModifier);
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+
+        // An access key presses the button the way a click with a short delay does.
+        QTRY_VERIFY(!frmForm2().isLoaded());
+        QVERIFY(m_ends.isEmpty());
+        QVERIFY(!tryAgain || !tryAgain->isVisible());
+        QVERIFY(frmRestart().isLoaded());
+        QVERIFY(frmRestart().window()->isVisible());
+        QCOMPARE(m_frame->loadedForms(), 1);
+        QCOMPARE(
+            frmRestart().txtFinal()->text(), QStringLiteral("Please enter your Name in here. "));
+        QCOMPARE(frmRestart().lblFinal()->text(), QString());
+        QVERIFY(m_dialogs->calls.isEmpty());
+    }
+
+    void nameFormShowsBeforeTryAgainGoes()
+    {
+        // Watch the moment the name form's window appears.
+        bool tryAgainStillShown = false;
+        bool nameFormShown = false;
+        struct Watcher : QObject
+        {
+            std::function<void()> onShow;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                if (event->type() == QEvent::Show && watched->isWidgetType()
+                    && static_cast<QWidget *>(watched)->isWindow())
+                    onShow();
+                return false;
+            }
+        } watcher;
+        watcher.onShow = [&] {
+            if (frmRestart().isLoaded() && frmRestart().window()->isVisible() && !nameFormShown) {
+                nameFormShown = true;
+                tryAgainStillShown = frmForm2().isLoaded() && frmForm2().window()->isVisible();
+            }
+        };
+        qApp->installEventFilter(&watcher);
+        QTest::mouseClick(frmForm2().Command1(), Qt::LeftButton);
+        qApp->removeEventFilter(&watcher);
+        QVERIFY(nameFormShown);
+        QVERIFY(tryAgainStillShown);
+    }
+
+    void titleBarCloseEnds()
+    {
+        QVERIFY(frmForm2().window()->close());
+        QCOMPARE(m_ends, QList<int> { 0 });
+        QVERIFY(m_frame->hasEnded());
+        QCOMPARE(m_frame->loadedForms(), 0);
+        QVERIFY(m_dialogs->calls.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestFrmForm2)
+#include "tst_frm_form2.moc"
