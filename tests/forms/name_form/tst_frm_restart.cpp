@@ -1,0 +1,469 @@
+// The name form on screen: its start state and layout, the three tools clicked through the real
+// buttons, the overflow report, focus and keys, and the end of the program when it is closed.
+#include "forms/name_form/frm_restart.h"
+#include "frame/frame.h"
+#include "platform/dialogs.h"
+#include "platform/look.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+struct Report
+{
+    QString prompt;
+    int style = 0;
+    QString title;
+};
+
+// Records message boxes instead of showing them.
+class FakeDialogs final : public platform::Dialogs
+{
+public:
+    FakeDialogs() { platform::setDialogs(this); }
+    ~FakeDialogs() override { platform::setDialogs(nullptr); }
+    FakeDialogs(const FakeDialogs &) = delete;
+    FakeDialogs &operator=(const FakeDialogs &) = delete;
+
+    int messageBox(const QString &prompt, int style, const QString &title) override
+    {
+        reports.append({ prompt, style, title });
+        return platform::Ok;
+    }
+    QString inputBox(const QString &, const QString &) override { return {}; }
+
+    QList<Report> reports;
+};
+
+// A second window that keeps the program running while the name form is unloaded.
+class OtherForm final : public frame::Form
+{
+protected:
+    void build(QWidget *) override { }
+};
+
+const QString prefilled = QStringLiteral("Please enter your Name in here. ");
+
+} // namespace
+
+class TstFrmRestart : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startState();
+    void controlsStandWhereTheDesignPutsThem_data();
+    void controlsStandWhereTheDesignPutsThem();
+    void buttonCaptionsFitInTwoLines();
+    void coloursAndFonts();
+
+    void highlightSelectsAllThenFocuses_data();
+    void highlightSelectsAllThenFocuses();
+    void letterCount_data();
+    void letterCount();
+    void backwards_data();
+    void backwards();
+    void eachClickReplacesTheCaption();
+    void overflowIsReportedAndTheFormGoesOn();
+    void longTextIsNotCut();
+
+    void tabOrder();
+    void accessKeys();
+    void reloadStartsFromTheDesign();
+
+    // Leaves the test's event loop through QCoreApplication::exit, which refuses every later
+    // QEventLoop::exec() of the run: keep it last.
+    void closingTheWindowEndsTheProgram();
+
+private:
+    name_form::FrmRestart &form() { return frmRestart(); }
+    QWidget *window() { return form().window(); }
+    void click(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // Types into the box as the user would, replacing what it held.
+    void type(const QString &text)
+    {
+        form().txtFinal()->selectAll();
+        form().txtFinal()->insert(text);
+        QCOMPARE(form().txtFinal()->text(), text);
+    }
+
+    std::unique_ptr<FakeDialogs> m_dialogs;
+    std::unique_ptr<frame::Frame> m_frame;
+    QList<int> m_ends;
+};
+
+void TstFrmRestart::init()
+{
+    m_ends.clear();
+    m_dialogs = std::make_unique<FakeDialogs>();
+    m_frame = std::make_unique<frame::Frame>();
+    m_frame->setEndAction([this](int code) { m_ends.append(code); });
+    // As the program starts: the first window shown under the error policy.
+    m_frame->invoke([] { frmRestart().show(); });
+    QVERIFY(window());
+    QVERIFY(QTest::qWaitForWindowActive(window()));
+}
+
+void TstFrmRestart::cleanup()
+{
+    m_frame.reset();
+    m_dialogs.reset();
+}
+
+void TstFrmRestart::startState()
+{
+    QCOMPARE(window()->windowTitle(), QStringLiteral("Welcome"));
+    QVERIFY(window()->isVisible());
+    QVERIFY(window()->parentWidget() == nullptr);
+    QVERIFY(!window()->isModal());
+    QCOMPARE(window()->size(), QSize(312, 213));
+    QCOMPARE(form().txtFinal()->text(), prefilled);
+    QCOMPARE(form().lblFinal()->text(), QString());
+    QCOMPARE(QApplication::focusWidget(), form().txtFinal());
+    QCOMPARE(m_frame->loadedForms(), 1);
+    QVERIFY(m_ends.isEmpty());
+    QVERIFY(m_dialogs->reports.isEmpty());
+}
+
+void TstFrmRestart::controlsStandWhereTheDesignPutsThem_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("twips");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("txtFinal") << QStringLiteral("txtFinal") << QRect(0, 600, 3135, 495)
+                              << prefilled;
+    QTest::newRow("cmdHighLight") << QStringLiteral("cmdHighLight") << QRect(3360, 720, 1215, 495)
+                                  << QStringLiteral("&Highlight the Textbox");
+    QTest::newRow("Command1") << QStringLiteral("Command1") << QRect(3360, 1320, 1215, 495)
+                              << QStringLiteral("&How many Letters ?");
+    QTest::newRow("cmdBackwards") << QStringLiteral("cmdBackwards") << QRect(3360, 1920, 1215, 495)
+                                  << QStringLiteral("&Your name but Backwards");
+    QTest::newRow("lblFinal") << QStringLiteral("lblFinal") << QRect(0, 1560, 3255, 1575)
+                              << QString();
+    QTest::newRow("cmdNext") << QStringLiteral("cmdNext") << QRect(3360, 2640, 1215, 495)
+                             << QStringLiteral("Next::>>");
+}
+
+void TstFrmRestart::controlsStandWhereTheDesignPutsThem()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, twips);
+    QFETCH(QString, caption);
+    const QHash<QString, QWidget *> controls {
+        { QStringLiteral("txtFinal"), form().txtFinal() },
+        { QStringLiteral("cmdHighLight"), form().cmdHighLight() },
+        { QStringLiteral("Command1"), form().Command1() },
+        { QStringLiteral("cmdBackwards"), form().cmdBackwards() },
+        { QStringLiteral("lblFinal"), form().lblFinal() },
+        { QStringLiteral("cmdNext"), form().cmdNext() },
+    };
+    QWidget *control = controls.value(name);
+    QVERIFY(control);
+    QCOMPARE(control->parentWidget(), window());
+    QVERIFY(control->isVisible());
+    const QRect expected(platform::twips(twips.x()), platform::twips(twips.y()),
+        platform::twips(twips.width()), platform::twips(twips.height()));
+    QCOMPARE(control->geometry(), expected);
+    if (auto *button = qobject_cast<QPushButton *>(control)) {
+        QCOMPARE(button->text(), caption);
+        QVERIFY(!button->isDefault() && !button->autoDefault());
+    } else if (auto *edit = qobject_cast<QLineEdit *>(control)) {
+        QCOMPARE(edit->text(), caption);
+    } else {
+        QCOMPARE(qobject_cast<QLabel *>(control)->text(), caption);
+    }
+
+    // Inside the client area, overlapping no other control, and staying put when resized.
+    QVERIFY(window()->rect().contains(control->geometry()));
+    for (QWidget *other : controls)
+        if (other != control)
+            QVERIFY2(!other->geometry().intersects(control->geometry()),
+                qPrintable(other->objectName()));
+    window()->resize(500, 400);
+    QCOMPARE(control->geometry(), expected);
+}
+
+void TstFrmRestart::buttonCaptionsFitInTwoLines()
+{
+    for (QPushButton *button :
+        { form().cmdHighLight(), form().Command1(), form().cmdBackwards(), form().cmdNext() }) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
+        const QFontMetrics metrics(button->font());
+        const QRect area = button->rect().adjusted(margin / 2, 0, -margin / 2, 0);
+        const QRect needed = metrics.boundingRect(
+            area, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, button->text());
+        QVERIFY2(needed.width() <= area.width(), qPrintable(button->text()));
+        QVERIFY2(needed.height() < 3 * metrics.lineSpacing(), qPrintable(button->text()));
+        QVERIFY2(needed.height() <= button->height(), qPrintable(button->text()));
+    }
+}
+
+void TstFrmRestart::coloursAndFonts()
+{
+    const QColor highlight = QApplication::palette().color(QPalette::Highlight);
+    QCOMPARE(window()->palette().color(QPalette::Window), highlight);
+    QVERIFY(window()->autoFillBackground());
+    QLabel *label = form().lblFinal();
+    QCOMPARE(label->palette().color(QPalette::Window), highlight);
+    QCOMPARE(label->palette().color(QPalette::WindowText), QColor(255, 128, 0));
+    QVERIFY(label->autoFillBackground());
+    QCOMPARE(label->font().family(), QStringLiteral("OCRA"));
+    QCOMPARE(label->font().pointSizeF(), 12.0);
+    QCOMPARE(label->font().weight(), QFont::Normal);
+    QVERIFY(!label->font().italic() && !label->font().underline() && !label->font().strikeOut());
+    QVERIFY(label->wordWrap());
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+    QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+    // What is drawn: orange letters on the highlight colour.
+    label->setText(QStringLiteral("MMMM"));
+    const QImage image = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(QColor(image.pixel(label->width() - 1, label->height() - 1)), highlight);
+    bool orange = false;
+    for (int y = 0; y < image.height() && !orange; ++y)
+        for (int x = 0; x < image.width() && !orange; ++x)
+            orange = QColor(image.pixel(x, y)) == QColor(255, 128, 0);
+    QVERIFY(orange);
+}
+
+void TstFrmRestart::highlightSelectsAllThenFocuses_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("untouched") << prefilled;
+    QTest::newRow("typed name") << QStringLiteral("Ada Lovelace");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("emoji") << QStringLiteral("x\U0001F600");
+    QTest::newRow("beyond 16 bits") << QString(40000, u'n');
+}
+
+void TstFrmRestart::highlightSelectsAllThenFocuses()
+{
+    QFETCH(QString, text);
+    QLineEdit *box = form().txtFinal();
+    if (text != prefilled)
+        type(text);
+    box->setCursorPosition(1);
+    click(form().Command1());
+    const QString caption = form().lblFinal()->text();
+    // The focus is elsewhere before the click.
+    form().cmdNext()->setFocus();
+    QCOMPARE(QApplication::focusWidget(), form().cmdNext());
+
+    click(form().cmdHighLight());
+    QCOMPARE(QApplication::focusWidget(), box);
+    QCOMPARE(box->selectedText(), text);
+    if (!text.isEmpty()) {
+        QCOMPARE(box->selectionStart(), 0);
+        QCOMPARE(box->selectionLength(), text.size());
+    } else {
+        QVERIFY(!box->hasSelectedText());
+    }
+    QCOMPARE(box->text(), text);
+    QCOMPARE(form().lblFinal()->text(), caption);
+}
+
+void TstFrmRestart::letterCount_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("untouched") << prefilled << QStringLiteral("Your name Consists 32 Letters");
+    QTest::newRow("empty") << QString() << QStringLiteral("Your name Consists 0 Letters");
+    QTest::newRow("three blanks") << QStringLiteral("   ")
+                                  << QStringLiteral("Your name Consists 3 Letters");
+    QTest::newRow("one letter") << QStringLiteral("a")
+                                << QStringLiteral("Your name Consists 1 Letters");
+    QTest::newRow("beyond 16 bits")
+        << QString(40000, u'n') << QStringLiteral("Your name Consists 40000 Letters");
+}
+
+void TstFrmRestart::letterCount()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, caption);
+    if (text != prefilled)
+        type(text);
+    click(form().Command1());
+    QCOMPARE(form().lblFinal()->text(), caption);
+    QCOMPARE(form().txtFinal()->text(), text);
+}
+
+void TstFrmRestart::backwards_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("untouched")
+        << prefilled
+        << QStringLiteral("The name Please enter your Name in here.  is spelled  .ereh Ni Eman "
+                          "Ruoy Retne Esaelp when wrote backwards");
+    QTest::newRow("empty") << QString()
+                           << QStringLiteral("The name  is spelled  when wrote backwards");
+    QTest::newRow("a") << QStringLiteral("a")
+                       << QStringLiteral("The name a is spelled A when wrote backwards");
+    QTest::newRow("AbC") << QStringLiteral("AbC")
+                         << QStringLiteral("The name AbC is spelled Cba when wrote backwards");
+    QTest::newRow("RED  FOX") << QStringLiteral(
+        "RED  FOX") << QStringLiteral("The name RED  FOX is spelled Xof  Der when wrote backwards");
+    QTest::newRow("markup typed") << QStringLiteral("<i>")
+                                  << QStringLiteral("The name <i> is spelled >i< when wrote "
+                                                    "backwards");
+}
+
+void TstFrmRestart::backwards()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, caption);
+    if (text != prefilled)
+        type(text);
+    click(form().cmdBackwards());
+    QCOMPARE(form().lblFinal()->text(), caption);
+    QCOMPARE(form().txtFinal()->text(), text);
+    QVERIFY(m_dialogs->reports.isEmpty());
+}
+
+void TstFrmRestart::eachClickReplacesTheCaption()
+{
+    const QString backwards
+        = QStringLiteral("The name Please enter your Name in here.  is spelled "
+                         " .ereh Ni Eman Ruoy Retne Esaelp when wrote backwards");
+    const QString count = QStringLiteral("Your name Consists 32 Letters");
+    click(form().cmdBackwards());
+    click(form().cmdBackwards());
+    QCOMPARE(form().lblFinal()->text(), backwards);
+    click(form().Command1());
+    QCOMPARE(form().lblFinal()->text(), count);
+    click(form().cmdBackwards());
+    QCOMPARE(form().lblFinal()->text(), backwards);
+    // The highlight tool leaves the caption alone.
+    click(form().cmdHighLight());
+    QCOMPARE(form().lblFinal()->text(), backwards);
+}
+
+void TstFrmRestart::overflowIsReportedAndTheFormGoesOn()
+{
+    type(QString(32767, u'x'));
+    click(form().cmdBackwards());
+    QCOMPARE(form().lblFinal()->text().size(), 9 + 32767 + 12 + 32767 + 21);
+    QVERIFY(m_dialogs->reports.isEmpty());
+
+    form().txtFinal()->insert(QStringLiteral("y"));
+    QCOMPARE(form().txtFinal()->text().size(), 32768);
+    click(form().Command1());
+    const QString caption = QStringLiteral("Your name Consists 32768 Letters");
+    QCOMPARE(form().lblFinal()->text(), caption);
+
+    click(form().cmdBackwards());
+    QCOMPARE(m_dialogs->reports.size(), 1);
+    QCOMPARE(m_dialogs->reports.front().prompt, QStringLiteral("Overflow"));
+    QCOMPARE(m_dialogs->reports.front().title, QStringLiteral("time"));
+    QCOMPARE(m_dialogs->reports.front().style, 16);
+    QCOMPARE(form().lblFinal()->text(), caption);
+    QCOMPARE(form().txtFinal()->text().size(), 32768);
+
+    // The program is still running and the form still answers.
+    QVERIFY(m_ends.isEmpty());
+    QVERIFY(!m_frame->hasEnded());
+    QVERIFY(window()->isVisible());
+    type(QStringLiteral("red fox"));
+    click(form().cmdBackwards());
+    QCOMPARE(form().lblFinal()->text(),
+        QStringLiteral("The name red fox is spelled Xof Der when wrote backwards"));
+    QCOMPARE(m_dialogs->reports.size(), 1);
+}
+
+void TstFrmRestart::longTextIsNotCut()
+{
+    QLineEdit *box = form().txtFinal();
+    const QString text(40000, u'k');
+    box->setText(text);
+    QCOMPARE(box->text().size(), 40000);
+
+    // Pasted text is not cut either.
+    QApplication::clipboard()->setText(QString(40000, u'p'));
+    QCOMPARE(QApplication::clipboard()->text().size(), 40000);
+    box->selectAll();
+    box->paste();
+    QCOMPARE(box->text(), QString(40000, u'p'));
+
+    // And typed at the end of a long text.
+    box->setText(QString(32767, u't'));
+    box->end(false);
+    QTest::keyClicks(box, QStringLiteral("ab"));
+    QCOMPARE(box->text().size(), 32769);
+}
+
+void TstFrmRestart::tabOrder()
+{
+    const QList<QWidget *> order { form().cmdHighLight(), form().Command1(), form().cmdBackwards(),
+        form().cmdNext(), form().txtFinal() };
+    QCOMPARE(QApplication::focusWidget(), form().txtFinal());
+    for (QWidget *next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+    // And backwards.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), form().cmdNext());
+}
+
+void TstFrmRestart::accessKeys()
+{
+    QCOMPARE(form().cmdHighLight()->shortcut(), QKeySequence(Qt::ALT | Qt::Key_H));
+    QCOMPARE(form().Command1()->shortcut(), QKeySequence(Qt::ALT | Qt::Key_H));
+    QCOMPARE(form().cmdBackwards()->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Y));
+    QCOMPARE(form().cmdNext()->shortcut(), QKeySequence());
+
+    // Alt+Y from the text box clicks Backwards.
+    type(QStringLiteral("red fox"));
+    QTest::keyClick(form().txtFinal(), Qt::Key_Y, Qt::AltModifier);
+    QTRY_COMPARE(form().lblFinal()->text(),
+        QStringLiteral("The name red fox is spelled Xof Der when wrote backwards"));
+    QCOMPARE(form().txtFinal()->text(), QStringLiteral("red fox"));
+}
+
+void TstFrmRestart::reloadStartsFromTheDesign()
+{
+    type(QStringLiteral("Grace"));
+    click(form().Command1());
+    QCOMPARE(form().lblFinal()->text(), QStringLiteral("Your name Consists 5 Letters"));
+
+    m_frame->instance<OtherForm>().show();
+    form().unload();
+    QVERIFY(!form().isLoaded());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    form().show();
+    QCOMPARE(form().txtFinal()->text(), prefilled);
+    QCOMPARE(form().lblFinal()->text(), QString());
+    QVERIFY(m_ends.isEmpty());
+}
+
+void TstFrmRestart::closingTheWindowEndsTheProgram()
+{
+    // The program's own end action, not the test's.
+    m_frame->setEndAction([](int code) { QCoreApplication::exit(code); });
+    QEventLoop loop;
+    QTimer::singleShot(0, window(), [this] { window()->close(); });
+    QTimer::singleShot(5000, &loop, [&loop] { loop.exit(99); });
+    QCOMPARE(loop.exec(), 0);
+    QVERIFY(m_frame->hasEnded());
+    QCOMPARE(m_frame->exitCode(), 0);
+    QVERIFY(!form().isLoaded());
+    QVERIFY(m_dialogs->reports.isEmpty());
+}
+
+QTEST_MAIN(TstFrmRestart)
+#include "tst_frm_restart.moc"
