@@ -137,7 +137,8 @@ class MatchesTheDrawing(unittest.TestCase):
             made = sorted(p.relative_to(out) for p in pathlib.Path(out).rglob("*") if p.is_file())
             self.assertEqual(
                 [str(p) for p in made],
-                ["icon/time-16.png", "icon/time-32.png", "icon/time-48.png", "time.ico"],
+                [f"icon/time-{size}.{kind}" for size in (16, 32, 48) for kind in ("png", "rgba")]
+                + ["time.ico"],
             )
             for rel in made:
                 with self.subTest(file=str(rel)):

@@ -1,5 +1,8 @@
-// The window icon as the program carries it (the resource linked into time), and time.ico as an
-// independent reader, Qt's own ICO plugin, decodes it against those same pictures.
+// The window icon as the program carries and builds it (the resource and loader linked into
+// time), and time.ico as an independent reader, Qt's own ICO plugin, decodes it against the same
+// pictures.
+
+#include "icon/window_icon.h"
 
 #include <QIcon>
 #include <QImage>
@@ -53,7 +56,7 @@ class TstIconResource : public QObject
 private slots:
     void resourceImages_data();
     void resourceImages();
-    void iconOffersEachSize();
+    void windowIconHasEachSize();
     void icoImages_data();
     void icoImages();
 };
@@ -78,15 +81,26 @@ void TstIconResource::resourceImages()
     QCOMPARE(qAlpha(image.pixel(size / 2, size / 2)), 255);
 }
 
-void TstIconResource::iconOffersEachSize()
+void TstIconResource::windowIconHasEachSize()
 {
-    // The form main.cpp uses: one file per size, given with its size.
-    QIcon icon;
-    for (int size : { 16, 32, 48 })
-        icon.addFile(resourcePath(size), QSize(size, size));
+    const QIcon icon = packaging::windowIcon();
     QCOMPARE(icon.availableSizes(), (QList<QSize> { QSize(16, 16), QSize(32, 32), QSize(48, 48) }));
-    for (int size : { 16, 32, 48 })
-        QCOMPARE(icon.pixmap(size).size(), QSize(size, size));
+    for (int size : { 16, 32, 48 }) {
+        // The bare pixels must be the PNG's, byte order and alpha included.
+        const QImage built = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage png = QImage(resourcePath(size)).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(built.size(), QSize(size, size));
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                // Premultiplying on the way through the pixmap may round the colour of a pixel
+                // that is nearly transparent; alpha and the colour of drawn pixels stay exact.
+                const QRgb got = built.pixel(x, y), want = png.pixel(x, y);
+                QCOMPARE(qAlpha(got), qAlpha(want));
+                if (qAlpha(want) == 255)
+                    QCOMPARE(got, want);
+            }
+        }
+    }
 }
 
 void TstIconResource::icoImages_data()
