@@ -18,3 +18,4 @@ set(time_entry "${time_work_dir}/${time_key}/${time_app_id}.desktop")
 configure_file("${time_desktop_stage}" "${time_entry}" @ONLY)
 # file(INSTALL) applies DESTDIR and records the file in the install manifest, as install(FILES) does.
 file(INSTALL DESTINATION "${time_applications_full}" TYPE FILE FILES "${time_entry}")
+file(REMOVE_RECURSE "${time_work_dir}/${time_key}")
