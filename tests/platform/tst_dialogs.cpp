@@ -1,0 +1,167 @@
+// The Qt dialogs the program uses, answered through their real buttons and keys.
+#include "platform/dialogs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace platform;
+
+namespace {
+
+// What the dialog looked like when it came up.
+struct Seen
+{
+    QString title;
+    QString text;
+    Qt::WindowModality modality = Qt::NonModal;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    Qt::TextFormat format = Qt::AutoText;
+    QString field;
+};
+
+// Waits for the next modal dialog, notes what it shows, then lets answer close it.
+void whenDialogOpens(Seen &seen, std::function<void(QWidget *)> answer)
+{
+    auto *poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, &seen, answer] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        seen.title = dialog->windowTitle();
+        seen.modality = dialog->windowModality();
+        if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+            seen.text = box->text();
+            seen.icon = box->icon();
+            seen.buttons = box->standardButtons();
+            seen.defaultButton = box->standardButton(box->defaultButton());
+            seen.format = box->textFormat();
+        } else if (auto *input = qobject_cast<QInputDialog *>(dialog)) {
+            seen.text = input->labelText();
+            seen.field = input->textValue();
+        }
+        answer(dialog);
+    });
+    poll->start(10);
+}
+
+void press(QWidget *dialog, QMessageBox::StandardButton which)
+{
+    QTest::mouseClick(qobject_cast<QMessageBox *>(dialog)->button(which), Qt::LeftButton);
+}
+
+} // namespace
+
+class TstDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void yesNoBox_data();
+    void yesNoBox();
+    void criticalBox();
+    void inputBox_data();
+    void inputBox();
+};
+
+void TstDialogs::yesNoBox_data()
+{
+    QTest::addColumn<int>("answer"); // 0 Yes button, 1 No button, 2 Enter, 3 Escape
+    QTest::addColumn<int>("result");
+    QTest::newRow("Yes") << 0 << 6;
+    QTest::newRow("No") << 1 << 7;
+    QTest::newRow("Enter takes the default, Yes") << 2 << 6;
+    QTest::newRow("Escape is No") << 3 << 7;
+}
+
+void TstDialogs::yesNoBox()
+{
+    QFETCH(int, answer);
+    QFETCH(int, result);
+    Seen seen;
+    whenDialogOpens(seen, [answer](QWidget *dialog) {
+        switch (answer) {
+        case 0:
+            press(dialog, QMessageBox::Yes);
+            break;
+        case 1:
+            press(dialog, QMessageBox::No);
+            break;
+        case 2:
+            QTest::keyClick(dialog, Qt::Key_Return);
+            break;
+        default:
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        }
+    });
+    const int pressed = dialogs().messageBox(
+        QStringLiteral("Are you sure, you want to Exit"), YesNo, QStringLiteral("::Exit"));
+    QCOMPARE(pressed, result);
+    QCOMPARE(seen.title, QStringLiteral("::Exit"));
+    QCOMPARE(seen.text, QStringLiteral("Are you sure, you want to Exit"));
+    QCOMPARE(seen.modality, Qt::ApplicationModal);
+    QCOMPARE(seen.icon, QMessageBox::NoIcon);
+    QCOMPARE(seen.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(seen.defaultButton, QMessageBox::Yes);
+}
+
+void TstDialogs::criticalBox()
+{
+    Seen seen;
+    whenDialogOpens(seen, [](QWidget *dialog) { press(dialog, QMessageBox::Ok); });
+    // Text from the user must show as typed, never as markup.
+    const int pressed
+        = dialogs().messageBox(QStringLiteral("<b>Overflow</b>"), Critical, QStringLiteral("time"));
+    QCOMPARE(pressed, int(Ok));
+    QCOMPARE(seen.title, QStringLiteral("time"));
+    QCOMPARE(seen.text, QStringLiteral("<b>Overflow</b>"));
+    QCOMPARE(seen.format, Qt::PlainText);
+    QCOMPARE(seen.modality, Qt::ApplicationModal);
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+}
+
+void TstDialogs::inputBox_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("typed and OK") << QStringLiteral("1992") << true << QStringLiteral("1992");
+    QTest::newRow("blanks kept") << QStringLiteral(" 1992 ") << true << QStringLiteral(" 1992 ");
+    QTest::newRow("nothing typed, OK") << QString() << true << QString();
+    QTest::newRow("typed, then Cancel") << QStringLiteral("1992") << false << QString();
+}
+
+void TstDialogs::inputBox()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, accept);
+    QFETCH(QString, result);
+    Seen seen;
+    whenDialogOpens(seen, [typed, accept](QWidget *dialog) {
+        auto *field = dialog->findChild<QLineEdit *>();
+        QTest::keyClicks(field, typed);
+        QTest::keyClick(field, accept ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    const QString answer = dialogs().inputBox(
+        QStringLiteral("In what year?"), QStringLiteral(" Please Enter the Correct answer"));
+    QCOMPARE(answer, result);
+    QCOMPARE(seen.title, QStringLiteral(" Please Enter the Correct answer"));
+    QCOMPARE(seen.text, QStringLiteral("In what year?"));
+    QCOMPARE(seen.modality, Qt::ApplicationModal);
+    QCOMPARE(seen.field, QString()); // the entry field starts empty
+}
+
+QTEST_MAIN(TstDialogs)
+#include "tst_dialogs.moc"
