@@ -48,7 +48,7 @@ void Form::load()
     frame.formLoaded();
     try {
         build(m_window);
-        frame.invoke([this] { onLoad(); });
+        frame.runLoadHandler([this] { onLoad(); });
     } catch (...) {
         // A load handler that failed inside another handler leaves nothing loaded behind.
         discardWindow();

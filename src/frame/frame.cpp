@@ -54,15 +54,20 @@ void Frame::end()
     throw ProgramEnd {};
 }
 
-void Frame::invoke(const std::function<void()> &handler)
+void Frame::runLoadHandler(const std::function<void()> &handler)
 {
-    if (m_ended)
-        return;
     if (m_depth > 0) {
-        // A load handler inside a show: the outer handler's binding deals with any error.
+        // Inside the show of a running handler: that handler's binding deals with any error.
         handler();
         return;
     }
+    invoke(handler);
+}
+
+void Frame::invoke(const std::function<void()> &handler) noexcept
+{
+    if (m_ended)
+        return;
     ++m_depth;
     try {
         handler();

@@ -39,11 +39,13 @@ public:
     // Ends the program at once: every window goes and nothing more of the calling handler runs.
     [[noreturn]] void end();
 
-    // Runs a click or load handler under the error policy. An error raised by the program's own
-    // steps from what the user typed is reported and the program goes on; any other failure is
-    // reported and ends the program. Nested calls (a load handler inside a show) pass the error on
-    // to the outermost handler, so they must be able to throw; the outermost call never does.
-    void invoke(const std::function<void()> &handler);
+    // Runs a click handler, or the first show, under the error policy. An error raised by the
+    // program's own steps from what the user typed is reported and the program goes on; any other
+    // failure is reported and ends the program. Nothing ever leaves it.
+    void invoke(const std::function<void()> &handler) noexcept;
+    // Runs a load handler: inside a running handler (the show of a hand-over) an error passes on
+    // to that handler, which stops there; otherwise as invoke().
+    void runLoadHandler(const std::function<void()> &handler);
 
     int loadedForms() const { return m_loaded; }
     bool hasEnded() const { return m_ended; }

@@ -148,6 +148,7 @@ private slots:
     void errorInClickHandler_data();
     void errorInClickHandler();
     void programGoesOnAfterAReportedError();
+    void clickDeliveredDuringAHandlerIsItsOwnHandler();
     void errorInTargetLoadHandlerLeavesNoHalfLoadedForm_data();
     void errorInTargetLoadHandlerLeavesNoHalfLoadedForm();
     void errorInFirstLoadReportsThenEnds_data();
@@ -467,6 +468,27 @@ void TstFrame::programGoesOnAfterAReportedError()
     QVERIFY(!a.isLoaded());
     QCOMPARE(m_frame->loadedForms(), 1);
     QVERIFY(m_ends.isEmpty());
+}
+
+// A screen reader's press reaches a button directly, also while another handler waits in a
+// modal dialog: that click is a handler of its own, and its error must not stop the waiting one.
+void TstFrame::clickDeliveredDuringAHandlerIsItsOwnHandler()
+{
+    FormA &a = m_frame->instance<FormA>();
+    FormB &b = m_frame->instance<FormB>();
+    a.show();
+    b.show();
+    bool outerFinished = false;
+    b.clickAction = [] { platform::raiseOverflow(); };
+    a.clickAction = [&] {
+        b.button->click();
+        outerFinished = true;
+    };
+    QTest::mouseClick(a.button, Qt::LeftButton);
+    QCOMPARE(m_dialogs->reports.size(), 1);
+    QCOMPARE(m_dialogs->reports[0].prompt, QStringLiteral("Overflow"));
+    QVERIFY(outerFinished);
+    QVERIFY(!m_frame->hasEnded());
 }
 
 void TstFrame::errorInTargetLoadHandlerLeavesNoHalfLoadedForm_data()
