@@ -1,0 +1,389 @@
+"""Runs the real program on a private X server and accessibility bus, and drives it the way a
+person with a screen reader does: buttons are pressed by their names, text boxes are typed into
+through the editable-text interface, labels and dialogs are read back, and windows are closed
+with the WM_DELETE_WINDOW message that a window manager's close box sends.
+
+Every wait has a deadline; a program that misbehaves makes the road fail, never hang.
+"""
+
+import os
+import select
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+POLL = 0.05
+# How long the program may take to react to one step: a click, a typed text, a closed box.
+STEP = 10.0
+# How long a state must hold before it counts as reached: a window that should be gone must not
+# come back, and no second window may turn up late.
+SETTLE = 0.3
+
+
+class Failure(Exception):
+    pass
+
+
+class ProgramGone(Failure):
+    """The program ended while the road still needed it: no point in waiting any longer."""
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_for(what, probe, timeout=STEP):
+    """Polls probe() until it gives something other than None or False, and returns that.
+
+    A failed check or accessibility call inside probe counts as "not yet": an object may be
+    read while it comes or goes. Only the end of the program stops the wait early.
+    """
+    deadline = time.monotonic() + timeout
+    last = None
+    while True:
+        try:
+            value = probe()
+            if value is not None and value is not False:
+                return value
+        except ProgramGone:
+            raise
+        except Exception as error:
+            last = error
+        if time.monotonic() >= deadline:
+            detail = f" (last error: {last})" if last else ""
+            raise Failure(f"timed out after {timeout:.0f} s waiting for {what}{detail}")
+        time.sleep(POLL)
+
+
+def read_config(path):
+    """The build's settings, as the generated header hands them to the program."""
+    import re
+
+    with open(path, encoding="utf-8") as header:
+        source = header.read()
+    values = dict(re.findall(r'(\w+)\[\] = uR"time\((.*?)\)time";', source, re.S))
+    for name in ("expectedAnswer", "creditLead", "creditAuthor"):
+        check(name in values, f"{path} has no {name}")
+    return values
+
+
+class XServer:
+    """A private Xvfb on a free display, chosen by the server itself (tests run in parallel)."""
+
+    def __init__(self, log):
+        read_end, write_end = os.pipe()
+        try:
+            self.process = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+                 "-nolisten", "tcp", "-noreset"],
+                pass_fds=(write_end,), stdout=log, stderr=log)
+        except FileNotFoundError:
+            raise Failure("Xvfb is not installed (scripts/setup test installs it)") from None
+        finally:
+            os.close(write_end)
+        # Xvfb writes the number and the newline separately, and gives up when the second write
+        # finds the pipe closed: read up to the newline.
+        reply = b""
+        deadline = time.monotonic() + STEP
+        try:
+            while not reply.endswith(b"\n"):
+                left = deadline - time.monotonic()
+                ready, _, _ = select.select([read_end], [], [], max(left, 0))
+                check(ready, "Xvfb did not report its display")
+                chunk = os.read(read_end, 64)
+                check(chunk, f"Xvfb ended before it reported its display ({reply!r})")
+                reply += chunk
+        finally:
+            os.close(read_end)
+        number = reply.decode().strip()
+        check(number.isdigit(), f"Xvfb reported the display {number!r}")
+        self.display = ":" + number
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(STEP)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+
+class Program:
+    """The program under test with its X windows and its accessibility tree."""
+
+    def __init__(self, path, workdir):
+        self.path = path
+        self.workdir = workdir
+        self.log_path = os.path.join(workdir, "program.log")
+        self.log = open(self.log_path, "w+b")
+        self.xserver = None
+        self.process = None
+        self.xdisplay = None
+
+    def start(self):
+        self.xserver = XServer(self.log)
+        os.environ["DISPLAY"] = self.xserver.display
+        env = dict(os.environ,
+                   DISPLAY=self.xserver.display,
+                   QT_QPA_PLATFORM="xcb",
+                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        env.pop("WAYLAND_DISPLAY", None)
+        env.pop("QT_ACCESSIBILITY", None)
+        self.process = subprocess.Popen([self.path], env=env, cwd=self.workdir,
+                                        stdin=subprocess.DEVNULL, stdout=self.log,
+                                        stderr=self.log)
+
+        # Both libraries find their servers through DISPLAY and the session bus: import late.
+        try:
+            from Xlib import X, display
+            import pyatspi
+        except ImportError as error:
+            raise Failure(f"{error}: install python3-xlib and python3-pyatspi "
+                          "(scripts/setup test)") from None
+
+        self.X = X
+        self.pyatspi = pyatspi
+        # Milliseconds for one call, and for a program that has only just started.
+        pyatspi.setTimeout(2000, 15000)
+        self.xdisplay = display.Display(self.xserver.display)
+        self.root = self.xdisplay.screen().root
+        self.atoms = {name: self.xdisplay.intern_atom(name) for name in
+                      ("_NET_WM_NAME", "UTF8_STRING", "WM_PROTOCOLS", "WM_DELETE_WINDOW")}
+        self.app = self.wait("the program on the accessibility bus", self._find_app, 30)
+        # Read every name, state and child afresh: the tree changes under each step.
+        self.app.set_cache_mask(pyatspi.Atspi.Cache.NONE)
+
+    def _find_app(self):
+        for app in self.pyatspi.Registry.getDesktop(0):
+            if app is not None and app.get_process_id() == self.process.pid:
+                return app
+        return None
+
+    def stop(self):
+        if self.process is not None and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        if self.xdisplay is not None:
+            try:
+                self.xdisplay.close()
+            except Exception:
+                pass
+        if self.xserver is not None:
+            self.xserver.stop()
+        self.log.close()
+
+    def output(self):
+        with open(self.log_path, encoding="utf-8", errors="replace") as log:
+            return log.read()
+
+    # -- X windows -------------------------------------------------------------------------------
+
+    def mapped_windows(self):
+        """(id, title) of every mapped top-level window, in stacking order from the bottom.
+
+        The X server is the road's own and there is no window manager, so every top-level window
+        is a child of the root window and belongs to the program.
+        """
+        found = []
+        for window in self.root.query_tree().children:
+            try:
+                if window.get_attributes().map_state != self.X.IsViewable:
+                    continue
+                name = window.get_full_property(self.atoms["_NET_WM_NAME"],
+                                                self.atoms["UTF8_STRING"])
+                if name is not None:
+                    value = name.value
+                    title = value.decode("utf-8") if isinstance(value, bytes) else str(value)
+                else:
+                    title = window.get_wm_name()
+                found.append((window.id, title))
+            except Exception:  # the window went away while it was read
+                continue
+        return found
+
+    def expect_only_window(self, title):
+        """Waits until exactly one window of the program is mapped, with this exact title, and
+        checks that it stays so; returns its id."""
+        def only():
+            windows = self.mapped_windows()
+            return windows[0][0] if [t for _, t in windows] == [title] else None
+
+        try:
+            wid = self.wait(f"{title!r} as the only window", only)
+        except Failure as failure:
+            raise Failure(f"{failure}; mapped: {self.mapped_windows()}") from None
+        time.sleep(SETTLE)
+        titles = [t for _, t in self.mapped_windows()]
+        check(titles == [title], f"expected only {title!r} to stay mapped, found {titles}")
+        return wid
+
+    def close_window(self, wid):
+        """What a window manager's close box does: a WM_DELETE_WINDOW client message."""
+        from Xlib import protocol
+
+        window = self.xdisplay.create_resource_object("window", wid)
+        event = protocol.event.ClientMessage(
+            window=window, client_type=self.atoms["WM_PROTOCOLS"],
+            data=(32, [self.atoms["WM_DELETE_WINDOW"], self.X.CurrentTime, 0, 0, 0]))
+        window.send_event(event, event_mask=0)
+        self.xdisplay.flush()
+
+    # -- the process -----------------------------------------------------------------------------
+
+    def expect_alive(self):
+        code = self.process.poll()
+        if code is not None:
+            raise ProgramGone(f"the program ended unexpectedly with code {code}")
+
+    def wait(self, what, probe, timeout=STEP):
+        """wait_for that gives up as soon as the program has ended."""
+        def alive_probe():
+            self.expect_alive()
+            return probe()
+
+        return wait_for(what, alive_probe, timeout)
+
+    def expect_exit(self, code=0, timeout=STEP):
+        try:
+            got = self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the program still runs {timeout:.0f} s later; windows: "
+                          f"{self.mapped_windows()}") from None
+        check(got == code, f"the program ended with code {got}, expected {code}")
+
+    # -- the accessibility tree ------------------------------------------------------------------
+
+    def top_levels(self):
+        """The program's showing windows and dialogs on the accessibility bus."""
+        showing = self.pyatspi.STATE_SHOWING
+        return [w for w in self.app if w is not None and w.getState().contains(showing)]
+
+    def window(self, title):
+        """The accessible window or dialog with this exact title, once it shows."""
+        def find():
+            matches = [w for w in self.top_levels() if w.name == title]
+            return matches[0] if len(matches) == 1 else None
+
+        return self.wait(f"the window {title!r} on the accessibility bus", find)
+
+    def dialog(self, exclude=()):
+        """The one modal dialog that shows over the program's window, and its X window id.
+
+        exclude holds the ids of boxes already seen, so that a new box is told from the one just
+        closed.
+        """
+        dialog_roles = (self.pyatspi.ROLE_DIALOG, self.pyatspi.ROLE_ALERT)
+
+        def find():
+            windows = self.mapped_windows()
+            if len(windows) != 2:
+                return None
+            boxes = [w for w in self.top_levels() if w.getRole() in dialog_roles]
+            found = [(box, wid) for box in boxes for wid, title in windows
+                     if wid not in exclude and box.name == title]
+            return found[0] if len(found) == 1 else None
+
+        try:
+            return self.wait("a dialog over the window", find)
+        except Failure as failure:
+            raise Failure(f"{failure}; mapped: {self.mapped_windows()}") from None
+
+    def find(self, parent, role, name=None, description=None):
+        """The one descendant of parent with this role, and this name or description if given;
+        waits for it, since a window's tree may still be filling in."""
+        def walk(node, found):
+            for child in node:
+                if child is None:
+                    continue
+                if child.getRole() == role and (name is None or child.name == name) \
+                        and (description is None or child.description == description):
+                    found.append(child)
+                walk(child, found)
+            return found
+
+        def one():
+            found = walk(parent, [])
+            check(len(found) == 1, f"found {len(found)}")
+            return found[0]
+
+        kind = self.pyatspi.Atspi.Role(role).value_nick
+        label = repr(name) if name is not None else f"described {description!r}" \
+            if description is not None else ""
+        return self.wait(f"one {kind} {label} in {parent.name!r}", one)
+
+    def button(self, parent, name):
+        return self.find(parent, self.pyatspi.ROLE_PUSH_BUTTON, name)
+
+    def buttons(self, parent):
+        names = []
+
+        def walk(node):
+            for child in node:
+                if child is not None:
+                    if child.getRole() == self.pyatspi.ROLE_PUSH_BUTTON:
+                        names.append(child.name)
+                    walk(child)
+
+        walk(parent)
+        return sorted(names)
+
+    def press(self, parent, name):
+        action = self.button(parent, name).queryAction()
+        names = [action.getName(i) for i in range(action.nActions)]
+        check("Press" in names, f"{name!r} offers no Press action, only {names}")
+        check(action.doAction(names.index("Press")), f"pressing {name!r} was refused")
+
+    def type_into(self, box, text):
+        """Replaces the whole text of a text box, as typing over a selection does."""
+        check(box.queryEditableText().setTextContents(text), f"{box.name!r} refused the text")
+        self.wait(f"{box.name!r} to read {text!r}", lambda: self.text(box) == text)
+
+    def text(self, node):
+        return node.queryText().getText(0, -1)
+
+    def label_text(self, parent, description):
+        """The caption of a label; a label's accessible text is its caption."""
+        return self.find(parent, self.pyatspi.ROLE_LABEL, description=description).name
+
+    def expect_label(self, parent, description, caption):
+        def reads():
+            return self.label_text(parent, description) == caption
+
+        try:
+            self.wait(f"the label {description!r} to read {caption!r}", reads)
+        except Failure as failure:
+            raise Failure(f"{failure}; it reads {self.label_text(parent, description)!r}") \
+                from None
+
+    def focused(self, node):
+        return node.getState().contains(self.pyatspi.STATE_FOCUSED)
+
+
+def run(road, program_path):
+    """Runs one road on a fresh program; prints the program's output when the road fails."""
+    workdir = tempfile.mkdtemp(prefix="time-e2e-")
+    program = Program(os.path.abspath(program_path), workdir)
+    started = time.monotonic()
+    passed = False
+    try:
+        program.start()
+        road(program)
+        passed = True
+        print(f"road passed in {time.monotonic() - started:.1f} s")
+        return 0
+    except Failure as failure:
+        print(f"FAILED after {time.monotonic() - started:.1f} s: {failure}", file=sys.stderr)
+        return 1
+    except Exception:
+        traceback.print_exc()
+        return 1
+    finally:
+        program.stop()
+        if not passed:
+            print("-- program and X server output --\n" + program.output(), file=sys.stderr)
+        shutil.rmtree(workdir, ignore_errors=True)

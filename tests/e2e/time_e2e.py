@@ -1,0 +1,272 @@
+#!/usr/bin/python3
+"""End-to-end roads through the real program.
+
+    time_e2e.py --program build/time --config build/generated/time_config.h --road NAME
+
+Each run gets its own X server and its own D-Bus session with its own accessibility bus, so
+that roads can run side by side. The outer run starts the inner one under dbus-run-session in a
+process group of its own, bounds it in time and removes whatever is left of that group (the
+X server, the bus daemons) when it ends, so that nothing outlives the test.
+"""
+
+import argparse
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+import harness
+from harness import check
+
+PROMPT = "In what year did Pakistan win Cricket World Cup"
+ASK_TITLE = " Please Enter the Correct answer"
+PREFILLED = "Please enter your Name in here. "
+FIRST_RESULT = "Please Only type in Whole Numbers."
+
+# The hard limit of one road, below CTest's timeout so that the output still gets printed.
+ROAD_LIMIT = 150
+
+
+class Road:
+    """The steps that the roads share, on one running program."""
+
+    def __init__(self, program, config):
+        self.p = program
+        self.answer = config["expectedAnswer"]
+        self.credit = config["creditLead"] + "\r\n" + config["creditAuthor"]
+
+    def name_form(self):
+        """Checks that the only window is a fresh name form and returns it."""
+        self.p.expect_only_window("Welcome")
+        form = self.p.window("Welcome")
+        check(self.p.text(self.p.find(form, self.p.pyatspi.ROLE_TEXT, "Name")) == PREFILLED,
+              "the name box does not hold its pre-filled text")
+        self.p.expect_label(form, "Result", "")
+        return form
+
+    def ask(self, seen):
+        """Waits for the next input box of the answer gate, checks it, and returns it."""
+        box, wid = self.p.dialog(exclude=seen)
+        check(box.name == ASK_TITLE, f"expected the answer box, got a box titled {box.name!r}")
+        check(self.p.find(box, self.p.pyatspi.ROLE_LABEL, PROMPT) is not None, "no prompt")
+        entry = self.p.find(box, self.p.pyatspi.ROLE_TEXT)
+        check(self.p.text(entry) == "", "the answer box does not start empty")
+        check(self.p.buttons(box) == ["Cancel", "OK"],
+              f"the answer box has the buttons {self.p.buttons(box)}")
+        seen.add(wid)
+        return box, wid, entry
+
+    def answer_with(self, seen, text):
+        box, _, entry = self.ask(seen)
+        self.p.type_into(entry, text)
+        self.p.press(box, "OK")
+
+    def message(self, text, title, buttons):
+        """Waits for a message box, checks its text, title and buttons, and returns it."""
+        box, wid = self.p.dialog()
+        check(box.name == title, f"expected a box titled {title!r}, got {box.name!r}")
+        check(self.p.find(box, self.p.pyatspi.ROLE_LABEL, text) is not None, "no text")
+        check(self.p.buttons(box) == sorted(buttons),
+              f"{title!r} has the buttons {self.p.buttons(box)}, expected {buttons}")
+        return box, wid
+
+    def three_wrong_answers(self, form, answers):
+        """Next::>>, three wrong answers (a None closes the box with the Cancel button), the
+        one message box; returns the try-again window."""
+        self.p.press(form, "Next::>>")
+        seen = set()
+        for text in answers:
+            if text is None:
+                box, _, _ = self.ask(seen)
+                self.p.press(box, "Cancel")
+            else:
+                self.answer_with(seen, text)
+        box, _ = self.p.dialog(exclude=seen)
+        check(box.name != ASK_TITLE, "a fourth answer box came after three wrong answers")
+        check(self.answer not in box.name, f"the box title {box.name!r} gives the answer away")
+        self.message("::Wrong Password::Keep trying", box.name, ["OK"])
+        self.p.press(box, "OK")
+
+        self.p.expect_only_window("Try again")
+        form = self.p.window("Try again")
+        check(self.p.find(form, self.p.pyatspi.ROLE_LABEL, "Wrong Password") is not None, "")
+        self.p.expect_label(form, "Result", self.credit)
+        self.p.wait("the focus on Restart", lambda: self.p.focused(self.p.button(form, "Restart")))
+        return form
+
+    def right_answer(self, form, wrong_first):
+        """Next::>>, the given wrong answers, then the expected answer; returns the conversion
+        window."""
+        self.p.press(form, "Next::>>")
+        seen = set()
+        for text in wrong_first:
+            self.answer_with(seen, text)
+        self.answer_with(seen, self.answer)
+        self.p.expect_only_window("Welcome ")
+        window = self.p.window("Welcome ")
+        self.p.expect_label(window, "Result", FIRST_RESULT)
+        return window
+
+    def convert(self, window, typed, button, caption):
+        self.p.type_into(self.p.find(window, self.p.pyatspi.ROLE_TEXT, "Hour"), typed)
+        self.p.press(window, button)
+        self.p.expect_label(window, "Result", caption)
+
+
+def full_road(p, config):
+    """From the start through every window to the exit confirmation."""
+    road = Road(p, config)
+    form = road.name_form()
+    name_box = p.find(form, p.pyatspi.ROLE_TEXT, "Name")
+
+    # The three tools.
+    p.press(form, "How many Letters ?")
+    p.expect_label(form, "Result", "Your name Consists 32 Letters")
+    p.type_into(name_box, "red fox")
+    p.press(form, "Your name but Backwards")
+    p.expect_label(form, "Result", "The name red fox is spelled Xof Der when wrote backwards")
+    p.press(form, "Highlight the Textbox")
+    p.wait("the whole name selected", lambda: name_box.queryText().getNSelections() == 1
+           and tuple(name_box.queryText().getSelection(0)) == (0, 7))
+    p.wait("the focus in the name box", lambda: p.focused(name_box))
+    p.expect_only_window("Welcome")
+
+    # Three wrong answers: another year, the answer with a blank after it, and Cancel.
+    try_again = road.three_wrong_answers(form, ["1991", road.answer + " ", None])
+
+    # Back to a fresh name form, whatever it showed before.
+    p.press(try_again, "Restart")
+    form = road.name_form()
+
+    # A box closed from its title bar is a wrong answer; the second ask still opens the way.
+    p.press(form, "Next::>>")
+    seen = set()
+    _, wid, _ = road.ask(seen)
+    p.close_window(wid)
+    road.answer_with(seen, road.answer)
+    window = p.window("Welcome ")
+    p.expect_only_window("Welcome ")
+    p.expect_label(window, "Result", FIRST_RESULT)
+
+    road.convert(window, "5", "Canada to India",
+                 "If it is 5 'O clock in Canada then it will be 15.3 'O clock in India")
+    road.convert(window, "9 pm", "India to UK", "If it is 9 in India then it will be 3.7 in London")
+    last = "If it is 23 in Canada then it will be 28 in London"
+    road.convert(window, "23", "Canada to UK", last)
+
+    # Beyond single precision: the report names the error, the label keeps its caption and the
+    # program goes on.
+    p.type_into(p.find(window, p.pyatspi.ROLE_TEXT, "Hour"), "1" + "0" * 39)
+    p.press(window, "Canada to India")
+    box, _ = road.message("Overflow", "time", ["OK"])
+    p.expect_label(window, "Result", last)
+    p.press(box, "OK")
+    p.expect_only_window("Welcome ")
+    p.expect_label(window, "Result", last)
+
+    # Exit, No: nothing changes. Exit, Yes: the program ends.
+    p.press(window, "Exit :")
+    box, _ = road.message("Are you sure, you want to Exit", "::Exit", ["No", "Yes"])
+    p.press(box, "No")
+    p.expect_only_window("Welcome ")
+    p.expect_label(window, "Result", last)
+    p.press(window, "Exit :")
+    box, _ = road.message("Are you sure, you want to Exit", "::Exit", ["No", "Yes"])
+    p.press(box, "Yes")
+    p.expect_exit(0)
+
+
+def close_name_form(p, config):
+    road = Road(p, config)
+    road.name_form()
+    p.close_window(p.expect_only_window("Welcome"))
+    p.expect_exit(0)
+
+
+def close_try_again(p, config):
+    road = Road(p, config)
+    road.three_wrong_answers(road.name_form(), [None, None, None])
+    p.close_window(p.expect_only_window("Try again"))
+    p.expect_exit(0)
+
+
+def close_conversion(p, config):
+    road = Road(p, config)
+    road.right_answer(road.name_form(), [])
+    p.close_window(p.expect_only_window("Welcome "))
+    p.expect_exit(0)
+
+
+ROADS = {
+    "full": full_road,
+    "close_name_form": close_name_form,
+    "close_try_again": close_try_again,
+    "close_conversion": close_conversion,
+}
+
+
+def inner(args):
+    config = harness.read_config(args.config)
+    return harness.run(lambda program: ROADS[args.road](program, config), args.program)
+
+
+def outer(args):
+    """Runs the road under dbus-run-session in a process group of its own, bounded in time."""
+    # A runtime directory of the road's own: the accessibility bus puts its socket there, and
+    # roads running side by side must not share one.
+    runtime = tempfile.TemporaryDirectory(prefix="time-e2e-runtime-")
+    env = dict(os.environ, TIME_E2E_INNER="1", XDG_RUNTIME_DIR=runtime.name)
+    for name in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS",
+                 "AT_SPI_BUS_ADDRESS"):
+        env.pop(name, None)
+    with runtime, tempfile.TemporaryFile() as log:
+        # Output goes to a file, not a pipe: a bus daemon that lingers must not hold up the test.
+        try:
+            child = subprocess.Popen(
+                ["dbus-run-session", "--", sys.executable, os.path.abspath(__file__),
+                 *sys.argv[1:]],
+                env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
+                start_new_session=True)
+        except FileNotFoundError:
+            print("FAILED: dbus-run-session is not installed (scripts/setup test installs it)",
+                  file=sys.stderr)
+            return 1
+        try:
+            code = child.wait(ROAD_LIMIT)
+        except subprocess.TimeoutExpired:
+            code = None
+        finally:
+            stop_group(child.pid)
+        log.seek(0)
+        sys.stdout.write(log.read().decode("utf-8", errors="replace"))
+    if code is None:
+        print(f"FAILED: the road did not finish within {ROAD_LIMIT} s", file=sys.stderr)
+        return 1
+    return code
+
+
+def stop_group(pgid):
+    """Ends what is left of the road's own process group: first politely, then for good."""
+    for sig in (signal.SIGTERM, signal.SIGKILL):
+        try:
+            os.killpg(pgid, sig)
+        except ProcessLookupError:
+            return
+        time.sleep(0.2)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--config", required=True, help="the generated time_config.h")
+    parser.add_argument("--road", required=True, choices=sorted(ROADS))
+    args = parser.parse_args()
+    if os.environ.get("TIME_E2E_INNER") == "1":
+        return inner(args)
+    return outer(args)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
