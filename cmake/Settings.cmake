@@ -29,4 +29,4 @@ foreach(setting TIME_CREDIT_LEAD TIME_CREDIT_AUTHOR TIME_COMPANY_NAME)
     endif()
 endforeach()
 
-configure_file(${CMAKE_CURRENT_LIST_DIR}/time_config.h.in ${CMAKE_BINARY_DIR}/generated/time_config.h @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/time_config.h.in ${PROJECT_BINARY_DIR}/generated/time_config.h @ONLY)

@@ -59,9 +59,26 @@ void setTextBoxColours(QWidget *textBox, const QColor &background, const QColor 
     textBox->setPalette(palette);
 }
 
+namespace {
+
+// Faces the designs name that most machines lack, each with installed faces of about its width,
+// so that a caption measured for the original still fits its control.
+QStringList withSubstitutes(const QString &family)
+{
+    if (family == u"Tekton") // a narrow face
+        return { family, QStringLiteral("Liberation Sans Narrow"),
+            QStringLiteral("Nimbus Sans Narrow"), QStringLiteral("DejaVu Sans Condensed") };
+    if (family == u"Arial" || family == u"MS Sans Serif")
+        return { family, QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans") };
+    return { family };
+}
+
+} // namespace
+
 QFont namedFont(const QString &family, double pointSize, bool bold)
 {
     QFont font(family);
+    font.setFamilies(withSubstitutes(family));
     font.setPointSizeF(pointSize);
     font.setWeight(bold ? QFont::Bold : QFont::Normal);
     font.setItalic(false);
@@ -73,7 +90,8 @@ QFont namedFont(const QString &family, double pointSize, bool bold)
 
 QFont formFont()
 {
-    // Liberation Sans has Arial's narrow metrics; where it is missing, fontconfig's sans serif.
+    // Liberation Sans has Arial's metrics, compact enough for two-line button captions; where it
+    // is missing, fontconfig's sans serif.
     QFont font = namedFont(QStringLiteral("Liberation Sans"), 8);
     font.setFamilies({ QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
         QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif") });

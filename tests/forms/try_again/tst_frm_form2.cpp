@@ -169,6 +169,11 @@ private slots:
         const int lineSpacing = credit->fontMetrics().lineSpacing();
         QVERIFY2(bands.first().first < lineSpacing, "the first line does not start at the top");
         QVERIFY2(bands.last().first < 2 * lineSpacing, "an empty line stands between the lines");
+        // The label does not wrap, so a line wider than it would be cut off at the right.
+        for (const QString &line : expectedCredit().split(QStringLiteral("\r\n")))
+            QVERIFY2(
+                credit->fontMetrics().horizontalAdvance(line) <= credit->contentsRect().width(),
+                qPrintable(line));
     }
 
     void everyLoadSetsTheCreditAgain()
