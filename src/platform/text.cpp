@@ -78,6 +78,13 @@ char32_t simpleMappingQtLacks(char32_t c, bool upper)
 // code units is not applied.
 char32_t mapCase(char32_t c, bool upper)
 {
+    // Most typed text is ASCII, where the mapping is plain arithmetic; QChar's lookup costs
+    // several times more per character.
+    if (c < 0x80) {
+        if (upper)
+            return c >= U'a' && c <= U'z' ? c - 0x20 : c;
+        return c >= U'A' && c <= U'Z' ? c + 0x20 : c;
+    }
     char32_t mapped = upper ? QChar::toUpper(c) : QChar::toLower(c);
     if (mapped == c)
         mapped = simpleMappingQtLacks(c, upper);
