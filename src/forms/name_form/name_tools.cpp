@@ -38,8 +38,15 @@ QString reversed(const QString &text)
 QString backwardsCaption(const QString &text)
 {
     const QString spelled = text::properCase(reversed(text));
-    return QStringLiteral("The name ") + text + QStringLiteral(" is spelled ") + spelled
-        + QStringLiteral(" when wrote backwards");
+    // Joined in one buffer of the final size: the text may hold 32767 characters, and each join
+    // of a chain would copy it again.
+    const QLatin1StringView lead("The name ");
+    const QLatin1StringView middle(" is spelled ");
+    const QLatin1StringView tail(" when wrote backwards");
+    QString caption;
+    caption.reserve(lead.size() + text.size() + middle.size() + spelled.size() + tail.size());
+    caption.append(lead).append(text).append(middle).append(spelled).append(tail);
+    return caption;
 }
 
 } // namespace name_form
