@@ -4,6 +4,7 @@
 #include "frame/module1.h"
 #include "platform/dialogs.h"
 #include "platform/runtime_error.h"
+#include "support/fake_dialogs.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -22,32 +23,8 @@ namespace {
 // What happened, in order: reports shown and ends of the program.
 QStringList events;
 
-struct Report
-{
-    QString prompt;
-    int style = 0;
-    QString title;
-};
-
-// Records the error reports instead of showing them.
-class FakeDialogs final : public platform::Dialogs
-{
-public:
-    FakeDialogs() { platform::setDialogs(this); }
-    ~FakeDialogs() override { platform::setDialogs(nullptr); }
-    FakeDialogs(const FakeDialogs &) = delete;
-    FakeDialogs &operator=(const FakeDialogs &) = delete;
-
-    int messageBox(const QString &prompt, int style, const QString &title) override
-    {
-        reports.append({ prompt, style, title });
-        events.append(QStringLiteral("report ") + prompt);
-        return platform::Ok;
-    }
-    QString inputBox(const QString &, const QString &) override { return {}; }
-
-    QList<Report> reports;
-};
+using test_support::DialogCall;
+using test_support::FakeDialogs;
 
 // A form with a text box and a button; what its click and load handlers do is up to the test.
 class TestForm : public frame::Form
@@ -172,6 +149,8 @@ void TstFrame::init()
     events.clear();
     m_ends.clear();
     m_dialogs = std::make_unique<FakeDialogs>();
+    m_dialogs->onCall
+        = [](const DialogCall &call) { events.append(QStringLiteral("report ") + call.prompt); };
     m_frame = std::make_unique<frame::Frame>();
     m_frame->setEndAction([this](int code) {
         m_ends.append(code);
@@ -272,7 +251,7 @@ void TstFrame::handlerOutlivesUnloadingItsOwnForm()
     QVERIFY(window.isNull());
     QVERIFY(a.edit.isNull());
     QCOMPARE(m_frame->loadedForms(), 1);
-    QVERIFY(m_dialogs->reports.isEmpty());
+    QVERIFY(m_dialogs->calls.isEmpty());
 }
 
 void TstFrame::handOverLoadsTargetWhileCurrentIsShown()
@@ -353,7 +332,7 @@ void TstFrame::lastUnloadEndsTheProgram()
     QCOMPARE(m_ends, QList<int>({ 0 }));
     QVERIFY(m_frame->hasEnded());
     QCOMPARE(m_frame->exitCode(), 0);
-    QVERIFY(m_dialogs->reports.isEmpty()); // no question, no report
+    QVERIFY(m_dialogs->calls.isEmpty()); // no question, no report
 }
 
 void TstFrame::endFromAHandlerStopsIt()
@@ -378,7 +357,7 @@ void TstFrame::endFromAHandlerStopsIt()
     QVERIFY(!a.isLoaded());
     QVERIFY(!b.isLoaded());
     QCOMPARE(visibleWindows(), 0);
-    QVERIFY(m_dialogs->reports.isEmpty());
+    QVERIFY(m_dialogs->calls.isEmpty());
 
     // Nothing runs after the end, not even a click still queued for a dying window.
     if (button)
@@ -423,8 +402,8 @@ void TstFrame::errorInClickHandler()
     QTest::mouseClick(a.button, Qt::LeftButton);
 
     QCOMPARE(steps, QStringList({ QStringLiteral("before") }));
-    QCOMPARE(m_dialogs->reports.size(), 1);
-    const Report shown = m_dialogs->reports.front();
+    QCOMPARE(m_dialogs->calls.size(), 1);
+    const DialogCall shown = m_dialogs->calls.front();
     if (!report.isEmpty())
         QCOMPARE(shown.prompt, report);
     QVERIFY(!shown.prompt.isEmpty());
@@ -459,7 +438,7 @@ void TstFrame::programGoesOnAfterAReportedError()
     for (int i = 0; i < 3; ++i)
         QTest::mouseClick(a.button, Qt::LeftButton);
     QCOMPARE(clicks, 3);
-    QCOMPARE(m_dialogs->reports.size(), 3);
+    QCOMPARE(m_dialogs->calls.size(), 3);
 
     FormB &b = m_frame->instance<FormB>();
     a.clickAction = [&] { m_frame->handOver(a, b); };
@@ -485,8 +464,8 @@ void TstFrame::clickDeliveredDuringAHandlerIsItsOwnHandler()
         outerFinished = true;
     };
     QTest::mouseClick(a.button, Qt::LeftButton);
-    QCOMPARE(m_dialogs->reports.size(), 1);
-    QCOMPARE(m_dialogs->reports[0].prompt, QStringLiteral("Overflow"));
+    QCOMPARE(m_dialogs->calls.size(), 1);
+    QCOMPARE(m_dialogs->calls[0].prompt, QStringLiteral("Overflow"));
     QVERIFY(outerFinished);
     QVERIFY(!m_frame->hasEnded());
 }
@@ -519,7 +498,7 @@ void TstFrame::errorInTargetLoadHandlerLeavesNoHalfLoadedForm()
     };
     QTest::mouseClick(a.button, Qt::LeftButton);
 
-    QCOMPARE(m_dialogs->reports.size(), 1);
+    QCOMPARE(m_dialogs->calls.size(), 1);
     QVERIFY(!afterHandOver);
     QVERIFY(!b.isLoaded());
     QVERIFY(!halfLoaded.isNull() && !halfLoaded->isVisible());
@@ -564,7 +543,7 @@ void TstFrame::errorInFirstLoadReportsThenEnds()
 
     QVERIFY(!a.isLoaded());
     QCOMPARE(m_frame->loadedForms(), 0);
-    QCOMPARE(m_dialogs->reports.size(), 1);
+    QCOMPARE(m_dialogs->calls.size(), 1);
     QCOMPARE(events.size(), 2);
     QVERIFY(events[0].startsWith(QStringLiteral("report ")));
     QCOMPARE(events[1], QStringLiteral("end 1"));

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace test_support {
 
 struct DialogCall
@@ -30,17 +32,27 @@ public:
     QList<int> buttons;
     QStringList texts;
     QList<DialogCall> calls;
+    // Called as each dialog opens, for tests that need to see the program's state at that moment.
+    std::function<void(const DialogCall &)> onCall;
 
     int messageBox(const QString &prompt, int style, const QString &title) override
     {
-        calls.append({ DialogCall::MessageBox, prompt, style, title });
+        note({ DialogCall::MessageBox, prompt, style, title });
         return buttons.isEmpty() ? int(platform::Ok) : buttons.takeFirst();
     }
 
     QString inputBox(const QString &prompt, const QString &title) override
     {
-        calls.append({ DialogCall::InputBox, prompt, 0, title });
+        note({ DialogCall::InputBox, prompt, 0, title });
         return texts.isEmpty() ? QString() : texts.takeFirst();
+    }
+
+private:
+    void note(const DialogCall &call)
+    {
+        calls.append(call);
+        if (onCall)
+            onCall(call);
     }
 };
 

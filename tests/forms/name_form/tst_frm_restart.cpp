@@ -4,6 +4,7 @@
 #include "frame/frame.h"
 #include "platform/dialogs.h"
 #include "platform/look.h"
+#include "support/fake_dialogs.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,31 +21,8 @@
 
 namespace {
 
-struct Report
-{
-    QString prompt;
-    int style = 0;
-    QString title;
-};
-
-// Records message boxes instead of showing them.
-class FakeDialogs final : public platform::Dialogs
-{
-public:
-    FakeDialogs() { platform::setDialogs(this); }
-    ~FakeDialogs() override { platform::setDialogs(nullptr); }
-    FakeDialogs(const FakeDialogs &) = delete;
-    FakeDialogs &operator=(const FakeDialogs &) = delete;
-
-    int messageBox(const QString &prompt, int style, const QString &title) override
-    {
-        reports.append({ prompt, style, title });
-        return platform::Ok;
-    }
-    QString inputBox(const QString &, const QString &) override { return {}; }
-
-    QList<Report> reports;
-};
+using test_support::DialogCall;
+using test_support::FakeDialogs;
 
 // A second window that keeps the program running while the name form is unloaded.
 class OtherForm final : public frame::Form
@@ -136,7 +114,7 @@ void TstFrmRestart::startState()
     QCOMPARE(QApplication::focusWidget(), form().txtFinal());
     QCOMPARE(m_frame->loadedForms(), 1);
     QVERIFY(m_ends.isEmpty());
-    QVERIFY(m_dialogs->reports.isEmpty());
+    QVERIFY(m_dialogs->calls.isEmpty());
 }
 
 void TstFrmRestart::controlsStandWhereTheDesignPutsThem_data()
@@ -332,7 +310,7 @@ void TstFrmRestart::backwards()
     click(form().cmdBackwards());
     QCOMPARE(form().lblFinal()->text(), caption);
     QCOMPARE(form().txtFinal()->text(), text);
-    QVERIFY(m_dialogs->reports.isEmpty());
+    QVERIFY(m_dialogs->calls.isEmpty());
 }
 
 void TstFrmRestart::eachClickReplacesTheCaption()
@@ -358,7 +336,7 @@ void TstFrmRestart::overflowIsReportedAndTheFormGoesOn()
     type(QString(32767, u'x'));
     click(form().cmdBackwards());
     QCOMPARE(form().lblFinal()->text().size(), 9 + 32767 + 12 + 32767 + 21);
-    QVERIFY(m_dialogs->reports.isEmpty());
+    QVERIFY(m_dialogs->calls.isEmpty());
 
     form().txtFinal()->insert(QStringLiteral("y"));
     QCOMPARE(form().txtFinal()->text().size(), 32768);
@@ -367,10 +345,10 @@ void TstFrmRestart::overflowIsReportedAndTheFormGoesOn()
     QCOMPARE(form().lblFinal()->text(), caption);
 
     click(form().cmdBackwards());
-    QCOMPARE(m_dialogs->reports.size(), 1);
-    QCOMPARE(m_dialogs->reports.front().prompt, QStringLiteral("Overflow"));
-    QCOMPARE(m_dialogs->reports.front().title, QStringLiteral("time"));
-    QCOMPARE(m_dialogs->reports.front().style, 16);
+    QCOMPARE(m_dialogs->calls.size(), 1);
+    QCOMPARE(m_dialogs->calls.front().prompt, QStringLiteral("Overflow"));
+    QCOMPARE(m_dialogs->calls.front().title, QStringLiteral("time"));
+    QCOMPARE(m_dialogs->calls.front().style, 16);
     QCOMPARE(form().lblFinal()->text(), caption);
     QCOMPARE(form().txtFinal()->text().size(), 32768);
 
@@ -382,7 +360,7 @@ void TstFrmRestart::overflowIsReportedAndTheFormGoesOn()
     click(form().cmdBackwards());
     QCOMPARE(form().lblFinal()->text(),
         QStringLiteral("The name red fox is spelled Xof Der when wrote backwards"));
-    QCOMPARE(m_dialogs->reports.size(), 1);
+    QCOMPARE(m_dialogs->calls.size(), 1);
 }
 
 void TstFrmRestart::longTextIsNotCut()
@@ -462,7 +440,7 @@ void TstFrmRestart::closingTheWindowEndsTheProgram()
     QVERIFY(m_frame->hasEnded());
     QCOMPARE(m_frame->exitCode(), 0);
     QVERIFY(!form().isLoaded());
-    QVERIFY(m_dialogs->reports.isEmpty());
+    QVERIFY(m_dialogs->calls.isEmpty());
 }
 
 QTEST_MAIN(TstFrmRestart)
