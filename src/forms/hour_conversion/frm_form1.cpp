@@ -9,6 +9,8 @@
 #include "platform/look.h"
 #include "platform/text.h"
 
+#include <QTextDocument>
+
 using namespace platform;
 
 namespace hour_conversion {
@@ -24,6 +26,15 @@ void placeConversionButton(QWidget *button, std::size_t index)
         placeTwips(button, 0, top, 1575, 495);
     else
         placeTwips(button, 2880, top, 1695, 495);
+}
+
+// The text as typed, line breaks as "\n". toPlainText() would also turn no-break spaces into
+// blanks, which the leading-number parse does not skip.
+QString typedText(const QPlainTextEdit *box)
+{
+    QString text = box->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
+    return text;
 }
 
 } // namespace
@@ -104,7 +115,7 @@ QPushButton *FrmForm1::conversionButton(const QString &name) const
 
 void FrmForm1::convert(const Conversion &row)
 {
-    m_lblFinal->setText(HourConversion::caption(row, m_txtFinal->toPlainText()));
+    m_lblFinal->setText(HourConversion::caption(row, typedText(m_txtFinal)));
 }
 
 void FrmForm1::confirmExit()
