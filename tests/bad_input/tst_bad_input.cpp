@@ -1,0 +1,275 @@
+// Every kind of bad text in each text box, through every tool or button that reads it. Each gives
+// its documented caption or the overflow report; the program goes on; no control but the result
+// label changes, and that one only when a caption is due.
+#include "forms/hour_conversion/conversions.h"
+#include "forms/hour_conversion/frm_form1.h"
+#include "forms/name_form/frm_restart.h"
+#include "frame/frame.h"
+#include "platform/dialogs.h"
+#include "support/fake_dialogs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+
+namespace {
+
+using test_support::FakeDialogs;
+
+// A text of UTF-16 code units as written, NULs and lone surrogates included.
+template<std::size_t N> QString units(const char16_t (&text)[N])
+{
+    return QString::fromUtf16(text, N - 1);
+}
+
+// A bad text with what each text box must make of it. `reads` is the plain hour text that the hour
+// window reads it as, `spelled` the backwards tool's proper-case reversal; nullopt where the
+// program reports the overflow error instead.
+struct BadText
+{
+    const char *name;
+    QString text;
+    std::optional<QString> reads;
+    std::optional<QString> spelled;
+};
+
+const std::optional<QString> overflow;
+
+QList<BadText> badTexts()
+{
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    return {
+        { "empty", QString(), QStringLiteral("0"), QString() },
+        { "blanks only", QStringLiteral("   "), QStringLiteral("0"), QStringLiteral("   ") },
+        { "every blank, then 5", QStringLiteral("\t\n\v\f\r 5"), QStringLiteral("5"),
+            QStringLiteral("5 \r\f\v\n\t") },
+        { "40000 letters", QString(40000, u'a'), QStringLiteral("0"), overflow },
+        { "40000 digits", QString(40000, u'9'), overflow, overflow },
+        { "NUL before digits", units(u"\u000012"), QStringLiteral("0"), units(u"21\u0000") },
+        { "control characters", QStringLiteral("\x01\x1b\x7f") + u'7', QStringLiteral("0"),
+            QStringLiteral("7\x7f\x1b\x01") },
+        { "emoji", emoji + QStringLiteral(" time"), QStringLiteral("0"),
+            QStringLiteral("Emit ") + emoji },
+        { "lone high surrogate", units(u"a\xD800z"), QStringLiteral("0"),
+            units(u"Z\xD800") + u'a' },
+        { "lone low surrogate", units(u"\xDC00 7"), QStringLiteral("0"), units(u"7 \xDC00") },
+        { "hour, then lone surrogate", units(u"7\xD800"), QStringLiteral("7"),
+            units(u"\xD800") + u'7' },
+        { "right-to-left", units(u"\u05e9\u05dc\u05d5\u05dd 5"), QStringLiteral("0"),
+            units(u"5 \u05dd\u05d5\u05dc\u05e9") },
+        { "right-to-left mark", units(u"\u200f5"), QStringLiteral("0"), units(u"5\u200f") },
+        { "Arabic-Indic digit", units(u"\u0665"), QStringLiteral("0"), units(u"\u0665") },
+        { "combining after digit", units(u"5\u0301"), QStringLiteral("5"), units(u"\u03015") },
+        { "combining after letter", units(u"E\u0301"), QStringLiteral("0"), units(u"\u0301e") },
+        { "no-break space", units(u"\u00a05"), QStringLiteral("0"), units(u"5\u00a0") },
+        { "beyond single", QStringLiteral("1e39"), overflow, QStringLiteral("93e1") },
+        { "beyond single, negative", QStringLiteral("-1e39"), overflow, QStringLiteral("93e1-") },
+        { "just beyond single", QStringLiteral("3.5e38"), overflow, QStringLiteral("83e5.3") },
+        { "beyond double", QStringLiteral("1e400"), overflow, QStringLiteral("004e1") },
+        { "beyond double, negative", QStringLiteral("-1e400"), overflow, QStringLiteral("004e1-") },
+        { "inf", QStringLiteral("inf"), QStringLiteral("0"), QStringLiteral("Fni") },
+        { "minus inf", QStringLiteral("-inf"), QStringLiteral("0"), QStringLiteral("Fni-") },
+        { "nan", QStringLiteral("nan"), QStringLiteral("0"), QStringLiteral("Nan") },
+        { "hexadecimal", QStringLiteral("0x10"), QStringLiteral("0"), QStringLiteral("01x0") },
+        { "decimal comma", QStringLiteral("1,5"), QStringLiteral("1"), QStringLiteral("5,1") },
+        { "minus alone", QStringLiteral("-"), QStringLiteral("0"), QStringLiteral("-") },
+        { "point alone", QStringLiteral("."), QStringLiteral("0"), QStringLiteral(".") },
+        { "two minus signs", QStringLiteral("--5"), QStringLiteral("0"), QStringLiteral("5--") },
+    };
+}
+
+// What the user can see of each control of a window: its text and where and how it stands.
+struct ControlState
+{
+    QString text;
+    QRect geometry;
+    bool visible;
+    bool enabled;
+    bool operator==(const ControlState &) const = default;
+};
+
+QMap<const QWidget *, ControlState> snapshot(const QWidget *window)
+{
+    QMap<const QWidget *, ControlState> states;
+    states.insert(window, { window->windowTitle(), window->geometry(), window->isVisible(), true });
+    for (const QWidget *w : window->findChildren<QWidget *>()) {
+        QString text;
+        if (auto *label = qobject_cast<const QLabel *>(w))
+            text = label->text();
+        else if (auto *button = qobject_cast<const QAbstractButton *>(w))
+            text = button->text();
+        else if (auto *line = qobject_cast<const QLineEdit *>(w))
+            text = line->text();
+        else if (auto *plain = qobject_cast<const QPlainTextEdit *>(w))
+            text = plain->toPlainText();
+        states.insert(w, { text, w->geometry(), w->isVisible(), w->isEnabled() });
+    }
+    return states;
+}
+
+// Every control but `except` stands as it did.
+bool othersUnchanged(
+    const QMap<const QWidget *, ControlState> &before, const QWidget *window, const QWidget *except)
+{
+    QMap<const QWidget *, ControlState> after = snapshot(window);
+    QMap<const QWidget *, ControlState> was = before;
+    after.remove(except);
+    was.remove(except);
+    return after == was;
+}
+
+enum class NameTool { Highlight, LetterCount, Backwards };
+
+} // namespace
+
+class TstBadInput : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeDialogs> m_dialogs;
+    std::unique_ptr<frame::Frame> m_frame;
+
+    void click(QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    // Exactly the overflow report, or no dialog at all.
+    bool reportedExactly(bool overflowReported) const
+    {
+        const auto &calls = m_dialogs->calls;
+        if (!overflowReported)
+            return calls.isEmpty();
+        return calls.size() == 1 && calls[0].prompt == QStringLiteral("Overflow")
+            && calls[0].title == QStringLiteral("time")
+            && calls[0].style == int(platform::Critical);
+    }
+    QByteArray dialogsShown() const
+    {
+        QStringList shown;
+        for (const auto &call : m_dialogs->calls)
+            shown << call.title + QStringLiteral(": ") + call.prompt;
+        return shown.join(QStringLiteral("; ")).toUtf8();
+    }
+
+    void expectRunning(const frame::Form &form)
+    {
+        QVERIFY(!m_frame->hasEnded());
+        QVERIFY(form.isLoaded());
+        QVERIFY(form.window()->isVisible());
+    }
+
+    // The form on screen: the same window for every row, as long as no fault has unloaded it.
+    template<class F> F &shown(F &form)
+    {
+        form.show();
+        [&] { QVERIFY(QTest::qWaitForWindowExposed(form.window())); }();
+        return form;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_dialogs = std::make_unique<FakeDialogs>();
+        m_frame = std::make_unique<frame::Frame>();
+        // A fault that ends the program shows as a failed check, not as the end of the test run.
+        m_frame->setEndAction([](int) {});
+    }
+    void init() { m_dialogs->calls.clear(); }
+    void cleanupTestCase()
+    {
+        m_frame.reset();
+        m_dialogs.reset();
+    }
+
+    void nameForm_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<NameTool>("tool");
+        QTest::addColumn<std::optional<QString>>("spelled");
+        const std::pair<NameTool, const char *> tools[] = { { NameTool::Highlight, "highlight" },
+            { NameTool::LetterCount, "letter count" }, { NameTool::Backwards, "backwards" } };
+        for (const BadText &bad : badTexts())
+            for (const auto &[tool, toolName] : tools)
+                QTest::addRow("%s, %s", bad.name, toolName) << bad.text << tool << bad.spelled;
+    }
+    void nameForm()
+    {
+        QFETCH(QString, text);
+        QFETCH(NameTool, tool);
+        QFETCH(std::optional<QString>, spelled);
+        name_form::FrmRestart &form = shown(frmRestart());
+        QLineEdit *box = form.txtFinal();
+        box->setText(text);
+        QCOMPARE(box->text(), text);
+        // A caption to keep, so that an error that changes the label shows.
+        click(form.Command1());
+        const QMap<const QWidget *, ControlState> before = snapshot(form.window());
+
+        switch (tool) {
+        case NameTool::Highlight:
+            click(form.cmdHighLight());
+            QCOMPARE(box->selectedText(), text);
+            QCOMPARE(box->hasSelectedText(), !text.isEmpty());
+            QCOMPARE(QApplication::focusWidget(), box);
+            QVERIFY(othersUnchanged(before, form.window(), nullptr));
+            break;
+        case NameTool::LetterCount:
+            click(form.Command1());
+            QCOMPARE(form.lblFinal()->text(),
+                QStringLiteral("Your name Consists %1 Letters").arg(text.size()));
+            QVERIFY(othersUnchanged(before, form.window(), nullptr));
+            break;
+        case NameTool::Backwards:
+            click(form.cmdBackwards());
+            if (spelled)
+                QCOMPARE(form.lblFinal()->text(),
+                    QStringLiteral("The name ") + text + QStringLiteral(" is spelled ") + *spelled
+                        + QStringLiteral(" when wrote backwards"));
+            QVERIFY(othersUnchanged(before, form.window(), spelled ? form.lblFinal() : nullptr));
+            break;
+        }
+        QVERIFY2(reportedExactly(tool == NameTool::Backwards && !spelled), dialogsShown());
+        expectRunning(form);
+    }
+
+    void hourWindow_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<std::optional<QString>>("reads");
+        for (const BadText &bad : badTexts())
+            QTest::newRow(bad.name) << bad.text << bad.reads;
+    }
+    // One row per text through all eighteen buttons: laying a long text out in the narrow box
+    // costs more than all the clicks together.
+    void hourWindow()
+    {
+        QFETCH(QString, text);
+        QFETCH(std::optional<QString>, reads);
+        hour_conversion::FrmForm1 &form = shown(frmForm1());
+        form.txtFinal()->setPlainText(text);
+        for (const auto &row : hour_conversion::conversionTable()) {
+            const QByteArray button = row.button.toLatin1();
+            m_dialogs->calls.clear();
+            const QMap<const QWidget *, ControlState> before = snapshot(form.window());
+            click(form.conversionButton(row.button.toString()));
+            if (reads) {
+                // The bad text converts as the plain hour it reads as.
+                const QString shown = form.lblFinal()->text();
+                QVERIFY2(shown == hour_conversion::HourConversion::caption(row, *reads),
+                    button + ": " + shown.toUtf8());
+            }
+            QVERIFY2(
+                othersUnchanged(before, form.window(), reads ? form.lblFinal() : nullptr), button);
+            QVERIFY2(reportedExactly(!reads), button + ": " + dialogsShown());
+            expectRunning(form);
+        }
+    }
+};
+
+QTEST_MAIN(TstBadInput)
+#include "tst_bad_input.moc"
