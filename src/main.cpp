@@ -1,5 +1,6 @@
 #include "forms/name_form/frm_restart.h"
 #include "frame/frame.h"
+#include "platform/look.h"
 #include "time_config.h"
 
 #include <QApplication>
@@ -16,6 +17,10 @@ int main(int argc, char *argv[])
     for (const char *size : { "16", "32", "48" })
         icon.addFile(QStringLiteral(":/icons/time-%1.png").arg(QLatin1String(size)));
     QApplication::setWindowIcon(icon);
+    // Every window uses the forms' font. Qt lays a line edit's text out in the application font
+    // before the widget's own applies, so with another application font start-up would load and
+    // match a second face that nothing shows.
+    QApplication::setFont(platform::formFont());
     // The frame's own count of loaded forms decides the end, not Qt's count of windows.
     QApplication::setQuitOnLastWindowClosed(false);
 
