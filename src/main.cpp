@@ -1,10 +1,10 @@
 #include "forms/name_form/frm_restart.h"
 #include "frame/frame.h"
+#include "icon/window_icon.h"
 #include "platform/look.h"
 #include "time_config.h"
 
 #include <QApplication>
-#include <QIcon>
 
 int main(int argc, char *argv[])
 {
@@ -13,10 +13,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QString::fromUtf16(time_config::version));
     QApplication::setOrganizationName(QString::fromUtf16(time_config::companyName));
     // Not applicationDisplayName: Qt would append it to every window title.
-    QIcon icon;
-    for (const char *size : { "16", "32", "48" })
-        icon.addFile(QStringLiteral(":/icons/time-%1.png").arg(QLatin1String(size)));
-    QApplication::setWindowIcon(icon);
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.zonavel.time"));
+    QApplication::setWindowIcon(packaging::windowIcon());
     // Every window uses the forms' font. Qt lays a line edit's text out in the application font
     // before the widget's own applies, so with another application font start-up would load and
     // match a second face that nothing shows.
