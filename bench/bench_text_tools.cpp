@@ -2,6 +2,11 @@
 // character, a long line and the 32767 characters the backwards tool allows. Each reports its
 // characters per second; that rate must not fall as the text grows (no quadratic appends), and
 // the backwards tool on 32767 characters, proper case included, must stay under a millisecond.
+//
+// At 32767 characters the captions pass glibc's 128 KiB thresholds: the heap is handed back to the
+// kernel after every iteration and the next one pays fresh page faults. To see the code's own
+// cost per character, run with
+//   GLIBC_TUNABLES=glibc.malloc.trim_threshold=33554432:glibc.malloc.mmap_threshold=33554432
 #include "forms/hour_conversion/welcome.h"
 #include "forms/name_form/name_tools.h"
 
