@@ -78,7 +78,7 @@ constexpr QStringView leadIn = u"If it is ";
 // The single nearest to the double; an infinite one is the floating-point error.
 float typedSingle(double typed)
 {
-    const float hour = static_cast<float>(typed);
+    const float hour = nearestSingle(typed);
     if (!std::isfinite(hour))
         platform::raiseFloatingPointOverflow();
     return hour;
@@ -135,7 +135,7 @@ QString HourConversion::caption(const Conversion &row, QStringView typed)
     if (row.precision == Double) {
         const double widened = offset;
         const double difference = row.operation == Add ? parsed + widened : parsed - widened;
-        const float result = static_cast<float>(difference);
+        const float result = nearestSingle(difference);
         if (std::isinf(result))
             platform::raiseOverflow();
         return sentence(row, doubleToText(parsed), singleToText(result));

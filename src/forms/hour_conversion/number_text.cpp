@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -168,6 +169,17 @@ QString singleToText(float value)
 QString doubleToText(double value)
 {
     return writeNumber(value, 15);
+}
+
+float nearestSingle(double value)
+{
+    // Halfway between the largest finite single and 2^128: from here on, rounding gives infinity.
+    constexpr double limit = 0x1.ffffffp+127;
+    if (value >= limit)
+        return std::numeric_limits<float>::infinity();
+    if (value <= -limit)
+        return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
 }
 
 } // namespace hour_conversion

@@ -39,6 +39,10 @@ double leadingNumber(QStringView text);
 // could round twice); raises the overflow error beyond the single range.
 float decimalToSingle(QStringView text);
 
+// The single nearest to a double, rounded to nearest even; infinite where the double lies beyond
+// the single range. (A plain cast of such a double is undefined behaviour in C++.)
+float nearestSingle(double value);
+
 QString singleToText(float value);
 QString doubleToText(double value);
 

@@ -85,6 +85,8 @@ private slots:
     void decimalToSingleBeyondSingleRange_data();
     void decimalToSingleBeyondSingleRange();
 
+    void nearestSingle_data();
+    void nearestSingle();
     void singleToText_data();
     void singleToText();
     void doubleToText_data();
@@ -278,6 +280,30 @@ void TestNumberText::decimalToSingleBeyondSingleRange()
     QFETCH(QString, text);
     QCOMPARE(raisedKind([&] { hour_conversion::decimalToSingle(text); }),
         int(RuntimeError::Kind::Overflow));
+}
+
+// The rounding of the typed hour to single: infinite exactly from halfway past the largest single.
+void TestNumberText::nearestSingle_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<float>("expected");
+    const float inf = std::numeric_limits<float>::infinity();
+    QTest::newRow("largest single") << double(FLT_MAX) << FLT_MAX;
+    QTest::newRow("just below halfway") << 0x1.fffffefffffffp+127 << FLT_MAX;
+    QTest::newRow("halfway rounds to even, infinite") << 0x1.ffffffp+127 << inf;
+    QTest::newRow("1e39") << 1e39 << inf;
+    QTest::newRow("-1e39") << -1e39 << -inf;
+    QTest::newRow("largest double") << DBL_MAX << inf;
+    QTest::newRow("5.3 rounds to nearest") << 5.3 << 5.3f;
+    QTest::newRow("tiny becomes zero") << 1e-50 << 0.0f;
+}
+
+void TestNumberText::nearestSingle()
+{
+    QFETCH(double, value);
+    QFETCH(float, expected);
+    const float got = hour_conversion::nearestSingle(value);
+    QVERIFY2(sameBits(got, expected), mismatch(got, expected).constData());
 }
 
 void TestNumberText::singleToText_data()
