@@ -1,5 +1,6 @@
 #include "forms/hour_conversion/conversions.h"
 #include "platform/runtime_error.h"
+#include "support/raised_kind.h"
 
 #include <QTest>
 
@@ -105,16 +106,7 @@ const Conversion &row(const QString &button)
     return *found;
 }
 
-// The kind of RuntimeError that f raises, or -1 when it returns.
-template<typename F> int raisedKind(F f)
-{
-    try {
-        f();
-    } catch (const RuntimeError &error) {
-        return static_cast<int>(error.kind());
-    }
-    return -1;
-}
+using test_support::raisedKind;
 
 constexpr int overflow = int(RuntimeError::Kind::Overflow);
 constexpr int floatingPoint = int(RuntimeError::Kind::FloatingPoint);

@@ -1,5 +1,6 @@
 #include "forms/hour_conversion/number_text.h"
 #include "platform/runtime_error.h"
+#include "support/raised_kind.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -39,16 +40,7 @@ QByteArray mismatch(double got, double expected)
     return "got " + exact(got) + ", expected " + exact(expected);
 }
 
-// The kind of RuntimeError that f raises, or -1 when it returns.
-template<typename F> int raisedKind(F f)
-{
-    try {
-        f();
-    } catch (const RuntimeError &error) {
-        return static_cast<int>(error.kind());
-    }
-    return -1;
-}
+using test_support::raisedKind;
 
 // What printf's %G writes, the reference for the number texts.
 QString printfG(double v, int precision)
