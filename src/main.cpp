@@ -1,4 +1,4 @@
-#include "forms/name_form/frm_restart.h"
+#include "forms/name_form/name_form.h"
 #include "frame/frame.h"
 #include "icon/window_icon.h"
 #include "platform/look.h"

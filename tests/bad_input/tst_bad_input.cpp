@@ -2,8 +2,8 @@
 // its documented caption or the overflow report; the program goes on; no control but the result
 // label changes, and that one only when a caption is due.
 #include "forms/hour_conversion/conversions.h"
-#include "forms/hour_conversion/frm_form1.h"
-#include "forms/name_form/frm_restart.h"
+#include "forms/hour_conversion/hour_conversion_form.h"
+#include "forms/name_form/name_form.h"
 #include "frame/frame.h"
 #include "platform/dialogs.h"
 #include "support/fake_dialogs.h"
@@ -202,35 +202,35 @@ private slots:
         QFETCH(QString, text);
         QFETCH(NameTool, tool);
         QFETCH(std::optional<QString>, spelled);
-        name_form::FrmRestart &form = shown(frmRestart());
-        QLineEdit *box = form.txtFinal();
+        name_form::NameForm &form = shown(frmRestart());
+        QLineEdit *box = form.nameEdit();
         box->setText(text);
         QCOMPARE(box->text(), text);
         // A caption to keep, so that an error that changes the label shows.
-        click(form.Command1());
+        click(form.countButton());
         const QMap<const QWidget *, ControlState> before = snapshot(form.window());
 
         switch (tool) {
         case NameTool::Highlight:
-            click(form.cmdHighLight());
+            click(form.highlightButton());
             QCOMPARE(box->selectedText(), text);
             QCOMPARE(box->hasSelectedText(), !text.isEmpty());
             QCOMPARE(QApplication::focusWidget(), box);
             QVERIFY(othersUnchanged(before, form.window(), nullptr));
             break;
         case NameTool::LetterCount:
-            click(form.Command1());
-            QCOMPARE(form.lblFinal()->text(),
+            click(form.countButton());
+            QCOMPARE(form.resultLabel()->text(),
                 QStringLiteral("Your name Consists %1 Letters").arg(text.size()));
             QVERIFY(othersUnchanged(before, form.window(), nullptr));
             break;
         case NameTool::Backwards:
-            click(form.cmdBackwards());
+            click(form.backwardsButton());
             if (spelled)
-                QCOMPARE(form.lblFinal()->text(),
+                QCOMPARE(form.resultLabel()->text(),
                     QStringLiteral("The name ") + text + QStringLiteral(" is spelled ") + *spelled
                         + QStringLiteral(" when wrote backwards"));
-            QVERIFY(othersUnchanged(before, form.window(), spelled ? form.lblFinal() : nullptr));
+            QVERIFY(othersUnchanged(before, form.window(), spelled ? form.resultLabel() : nullptr));
             break;
         }
         QVERIFY2(reportedExactly(tool == NameTool::Backwards && !spelled), dialogsShown());
@@ -250,21 +250,21 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(std::optional<QString>, reads);
-        hour_conversion::FrmForm1 &form = shown(frmForm1());
-        form.txtFinal()->setPlainText(text);
+        hour_conversion::HourConversionForm &form = shown(frmForm1());
+        form.hourEdit()->setPlainText(text);
         for (const auto &row : hour_conversion::conversionTable()) {
             const QByteArray button = row.button.toLatin1();
             m_dialogs->calls.clear();
             const QMap<const QWidget *, ControlState> before = snapshot(form.window());
-            click(form.conversionButton(row.button.toString()));
+            click(form.conversionButton(row.caption.toString()));
             if (reads) {
                 // The bad text converts as the plain hour it reads as.
-                const QString shown = form.lblFinal()->text();
+                const QString shown = form.resultLabel()->text();
                 QVERIFY2(shown == hour_conversion::HourConversion::caption(row, *reads),
                     button + ": " + shown.toUtf8());
             }
-            QVERIFY2(
-                othersUnchanged(before, form.window(), reads ? form.lblFinal() : nullptr), button);
+            QVERIFY2(othersUnchanged(before, form.window(), reads ? form.resultLabel() : nullptr),
+                button);
             QVERIFY2(reportedExactly(!reads), button + ": " + dialogsShown());
             expectRunning(form);
         }

@@ -7,7 +7,7 @@
 
 #include <array>
 
-class TestConversions;
+class TstConversions;
 
 namespace hour_conversion {
 
@@ -50,7 +50,7 @@ public:
     static QString caption(const Conversion &row, QStringView typed);
 
 private:
-    friend class ::TestConversions;
+    friend class ::TstConversions;
 
     // first + second into result, which is written only when the sum is finite.
     static void AddHours(float &first, float &second, float &result);

@@ -113,7 +113,7 @@ constexpr int floatingPoint = int(RuntimeError::Kind::FloatingPoint);
 
 } // namespace
 
-class TestConversions : public QObject
+class TstConversions : public QObject
 {
     Q_OBJECT
 
@@ -132,7 +132,7 @@ private slots:
     void proceduresOverflow();
 };
 
-void TestConversions::table_data()
+void TstConversions::table_data()
 {
     QTest::addColumn<int>("index");
     for (int i = 0; i < 18; ++i)
@@ -141,7 +141,7 @@ void TestConversions::table_data()
 
 // The texts are shown as they are, blanks included; how a row computes is not visible in most
 // results (an addition in either argument order gives the same sum).
-void TestConversions::table()
+void TstConversions::table()
 {
     QFETCH(int, index);
     const ExpectedRow &expected = expectedRows[index];
@@ -158,7 +158,7 @@ void TestConversions::table()
     QCOMPARE(findConversion(actual.button), &actual);
 }
 
-void TestConversions::results_data()
+void TstConversions::results_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("typed");
@@ -175,7 +175,7 @@ void TestConversions::results_data()
     }
 }
 
-void TestConversions::results()
+void TstConversions::results()
 {
     QFETCH(QString, button);
     QFETCH(QString, typed);
@@ -183,7 +183,7 @@ void TestConversions::results()
     QCOMPARE(HourConversion::caption(row(button), typed), caption);
 }
 
-void TestConversions::captions_data()
+void TstConversions::captions_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("button");
@@ -243,7 +243,7 @@ void TestConversions::captions_data()
         u"If it is 3.4028235E+38 in India then it will be 3.402823E+38 in London");
 }
 
-void TestConversions::captions()
+void TstConversions::captions()
 {
     QFETCH(QString, typed);
     QFETCH(QString, button);
@@ -251,7 +251,7 @@ void TestConversions::captions()
     QCOMPARE(HourConversion::caption(row(button), typed), caption);
 }
 
-void TestConversions::beyondRange_data()
+void TstConversions::beyondRange_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("typed");
@@ -275,7 +275,7 @@ void TestConversions::beyondRange_data()
         QTest::addRow("Command8, %s", typed) << indiaToUk << QString::fromLatin1(typed) << overflow;
 }
 
-void TestConversions::beyondRange()
+void TstConversions::beyondRange()
 {
     QFETCH(QString, button);
     QFETCH(QString, typed);
@@ -283,7 +283,7 @@ void TestConversions::beyondRange()
     QCOMPARE(raisedKind([&] { HourConversion::caption(row(button), typed); }), kind);
 }
 
-void TestConversions::procedures_data()
+void TstConversions::procedures_data()
 {
     QTest::addColumn<bool>("add");
     QTest::addColumn<float>("first");
@@ -296,7 +296,7 @@ void TestConversions::procedures_data()
     QTest::newRow("AddHours, single rounding") << true << 10.3f << 5.0f << 15.3f;
 }
 
-void TestConversions::procedures()
+void TstConversions::procedures()
 {
     QFETCH(bool, add);
     QFETCH(float, first);
@@ -314,7 +314,7 @@ void TestConversions::procedures()
     QCOMPARE(b, second);
 }
 
-void TestConversions::proceduresOverflow_data()
+void TstConversions::proceduresOverflow_data()
 {
     QTest::addColumn<bool>("add");
     QTest::addColumn<float>("first");
@@ -327,7 +327,7 @@ void TestConversions::proceduresOverflow_data()
 }
 
 // The result keeps what it held when the test fails.
-void TestConversions::proceduresOverflow()
+void TstConversions::proceduresOverflow()
 {
     QFETCH(bool, add);
     QFETCH(float, first);
@@ -343,5 +343,5 @@ void TestConversions::proceduresOverflow()
     QCOMPARE(r, 42.0f);
 }
 
-QTEST_APPLESS_MAIN(TestConversions)
+QTEST_APPLESS_MAIN(TstConversions)
 #include "tst_conversions.moc"

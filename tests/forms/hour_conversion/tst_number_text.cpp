@@ -58,7 +58,7 @@ QString repeated(char c, int count)
 
 } // namespace
 
-class TestNumberText : public QObject
+class TstNumberText : public QObject
 {
     Q_OBJECT
 
@@ -89,13 +89,13 @@ private slots:
     void singleTextRoundTrip();
 };
 
-void TestNumberText::initTestCase()
+void TstNumberText::initTestCase()
 {
     // The printf reference must write ".", as the conversions under test always do.
     std::setlocale(LC_ALL, "C");
 }
 
-void TestNumberText::leadingNumber_data()
+void TstNumberText::leadingNumber_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("expected");
@@ -165,7 +165,7 @@ void TestNumberText::leadingNumber_data()
         << QStringLiteral("1") + repeated('0', 400) + QStringLiteral("e-400") << 1.0;
 }
 
-void TestNumberText::leadingNumber()
+void TstNumberText::leadingNumber()
 {
     QFETCH(QString, text);
     QFETCH(double, expected);
@@ -173,7 +173,7 @@ void TestNumberText::leadingNumber()
     QVERIFY2(sameBits(got, expected), mismatch(got, expected));
 }
 
-void TestNumberText::leadingNumberOfLongText_data()
+void TstNumberText::leadingNumberOfLongText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("expected");
@@ -196,7 +196,7 @@ void TestNumberText::leadingNumberOfLongText_data()
     QTest::newRow("long negative exponent") << QStringLiteral("-1e-") + repeated('9', n) << -0.0;
 }
 
-void TestNumberText::leadingNumberOfLongText()
+void TstNumberText::leadingNumberOfLongText()
 {
     QFETCH(QString, text);
     QFETCH(double, expected);
@@ -204,7 +204,7 @@ void TestNumberText::leadingNumberOfLongText()
     QVERIFY2(sameBits(got, expected), mismatch(got, expected));
 }
 
-void TestNumberText::leadingNumberBeyondDoubleRange_data()
+void TstNumberText::leadingNumberBeyondDoubleRange_data()
 {
     QTest::addColumn<QString>("text");
 
@@ -218,14 +218,14 @@ void TestNumberText::leadingNumberBeyondDoubleRange_data()
     QTest::newRow("long exponent") << QStringLiteral("-2e") + repeated('9', 40000);
 }
 
-void TestNumberText::leadingNumberBeyondDoubleRange()
+void TstNumberText::leadingNumberBeyondDoubleRange()
 {
     QFETCH(QString, text);
     QCOMPARE(raisedKind([&] { hour_conversion::leadingNumber(text); }),
         int(RuntimeError::Kind::Overflow));
 }
 
-void TestNumberText::decimalToSingle_data()
+void TstNumberText::decimalToSingle_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<float>("expected");
@@ -251,7 +251,7 @@ void TestNumberText::decimalToSingle_data()
         << QStringLiteral("1.4e-45") << std::numeric_limits<float>::denorm_min();
 }
 
-void TestNumberText::decimalToSingle()
+void TstNumberText::decimalToSingle()
 {
     QFETCH(QString, text);
     QFETCH(float, expected);
@@ -259,7 +259,7 @@ void TestNumberText::decimalToSingle()
     QVERIFY2(sameBits(got, expected), mismatch(got, expected));
 }
 
-void TestNumberText::decimalToSingleBeyondSingleRange_data()
+void TstNumberText::decimalToSingleBeyondSingleRange_data()
 {
     QTest::addColumn<QString>("text");
 
@@ -267,7 +267,7 @@ void TestNumberText::decimalToSingleBeyondSingleRange_data()
     QTest::newRow("negative") << QStringLiteral("-1e39");
 }
 
-void TestNumberText::decimalToSingleBeyondSingleRange()
+void TstNumberText::decimalToSingleBeyondSingleRange()
 {
     QFETCH(QString, text);
     QCOMPARE(raisedKind([&] { hour_conversion::decimalToSingle(text); }),
@@ -275,7 +275,7 @@ void TestNumberText::decimalToSingleBeyondSingleRange()
 }
 
 // The rounding of the typed hour to single: infinite exactly from halfway past the largest single.
-void TestNumberText::nearestSingle_data()
+void TstNumberText::nearestSingle_data()
 {
     QTest::addColumn<double>("value");
     QTest::addColumn<float>("expected");
@@ -290,7 +290,7 @@ void TestNumberText::nearestSingle_data()
     QTest::newRow("tiny becomes zero") << 1e-50 << 0.0f;
 }
 
-void TestNumberText::nearestSingle()
+void TstNumberText::nearestSingle()
 {
     QFETCH(double, value);
     QFETCH(float, expected);
@@ -298,7 +298,7 @@ void TestNumberText::nearestSingle()
     QVERIFY2(sameBits(got, expected), mismatch(got, expected).constData());
 }
 
-void TestNumberText::singleToText_data()
+void TstNumberText::singleToText_data()
 {
     QTest::addColumn<float>("value");
     QTest::addColumn<QString>("expected");
@@ -329,14 +329,14 @@ void TestNumberText::singleToText_data()
         << std::numeric_limits<float>::denorm_min() << QStringLiteral("1.401298E-45");
 }
 
-void TestNumberText::singleToText()
+void TstNumberText::singleToText()
 {
     QFETCH(float, value);
     QFETCH(QString, expected);
     QCOMPARE(hour_conversion::singleToText(value), expected);
 }
 
-void TestNumberText::doubleToText_data()
+void TstNumberText::doubleToText_data()
 {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("expected");
@@ -359,7 +359,7 @@ void TestNumberText::doubleToText_data()
         << std::numeric_limits<double>::denorm_min() << QStringLiteral("4.94065645841247E-324");
 }
 
-void TestNumberText::doubleToText()
+void TstNumberText::doubleToText()
 {
     QFETCH(double, value);
     QFETCH(QString, expected);
@@ -368,7 +368,7 @@ void TestNumberText::doubleToText()
 
 // printf's %G (glibc, exact rounding) is an independent reference for thousands of values over
 // the whole range, both signs, denormals included.
-void TestNumberText::textsMatchPrintf()
+void TstNumberText::textsMatchPrintf()
 {
     for (quint32 bits = 0; bits < 0x7f800000u; bits += 0x2345u) {
         for (const quint32 sign : { 0u, 0x80000000u }) {
@@ -392,7 +392,7 @@ void TestNumberText::textsMatchPrintf()
     }
 }
 
-void TestNumberText::singleTextRoundTrip_data()
+void TstNumberText::singleTextRoundTrip_data()
 {
     QTest::addColumn<float>("value");
 
@@ -416,7 +416,7 @@ void TestNumberText::singleTextRoundTrip_data()
 }
 
 // Every text follows the written form, and reads back to within half a unit of its last digit.
-void TestNumberText::singleTextRoundTrip()
+void TstNumberText::singleTextRoundTrip()
 {
     QFETCH(float, value);
     const QString text = hour_conversion::singleToText(value);
@@ -439,5 +439,5 @@ void TestNumberText::singleTextRoundTrip()
         qPrintable(text + QStringLiteral(" reads back as ") + QString::fromLatin1(exact(back))));
 }
 
-QTEST_APPLESS_MAIN(TestNumberText)
+QTEST_APPLESS_MAIN(TstNumberText)
 #include "tst_number_text.moc"

@@ -5,7 +5,7 @@
 
 using hour_conversion::welcomeCaption;
 
-class TestWelcome : public QObject
+class TstWelcome : public QObject
 {
     Q_OBJECT
 private slots:
@@ -68,5 +68,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestWelcome)
+QTEST_APPLESS_MAIN(TstWelcome)
 #include "tst_welcome.moc"

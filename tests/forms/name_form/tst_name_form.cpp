@@ -1,6 +1,6 @@
 // The name form on screen: its start state and layout, the three tools clicked through the real
 // buttons, the overflow report, focus and keys, and the end of the program when it is closed.
-#include "forms/name_form/frm_restart.h"
+#include "forms/name_form/name_form.h"
 #include "frame/frame.h"
 #include "platform/dialogs.h"
 #include "platform/look.h"
@@ -35,7 +35,7 @@ const QString prefilled = QStringLiteral("Please enter your Name in here. ");
 
 } // namespace
 
-class TstFrmRestart : public QObject
+class TstNameForm : public QObject
 {
     Q_OBJECT
 
@@ -68,15 +68,15 @@ private slots:
     void closingTheWindowEndsTheProgram();
 
 private:
-    name_form::FrmRestart &form() { return frmRestart(); }
+    name_form::NameForm &form() { return frmRestart(); }
     QWidget *window() { return form().window(); }
     void click(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
     // Types into the box as the user would, replacing what it held.
     void type(const QString &text)
     {
-        form().txtFinal()->selectAll();
-        form().txtFinal()->insert(text);
-        QCOMPARE(form().txtFinal()->text(), text);
+        form().nameEdit()->selectAll();
+        form().nameEdit()->insert(text);
+        QCOMPARE(form().nameEdit()->text(), text);
     }
 
     std::unique_ptr<FakeDialogs> m_dialogs;
@@ -84,7 +84,7 @@ private:
     QList<int> m_ends;
 };
 
-void TstFrmRestart::init()
+void TstNameForm::init()
 {
     m_ends.clear();
     m_dialogs = std::make_unique<FakeDialogs>();
@@ -96,28 +96,28 @@ void TstFrmRestart::init()
     QVERIFY(QTest::qWaitForWindowActive(window()));
 }
 
-void TstFrmRestart::cleanup()
+void TstNameForm::cleanup()
 {
     m_frame.reset();
     m_dialogs.reset();
 }
 
-void TstFrmRestart::startState()
+void TstNameForm::startState()
 {
     QCOMPARE(window()->windowTitle(), QStringLiteral("Welcome"));
     QVERIFY(window()->isVisible());
     QVERIFY(window()->parentWidget() == nullptr);
     QVERIFY(!window()->isModal());
     QCOMPARE(window()->size(), QSize(312, 213));
-    QCOMPARE(form().txtFinal()->text(), prefilled);
-    QCOMPARE(form().lblFinal()->text(), QString());
-    QCOMPARE(QApplication::focusWidget(), form().txtFinal());
+    QCOMPARE(form().nameEdit()->text(), prefilled);
+    QCOMPARE(form().resultLabel()->text(), QString());
+    QCOMPARE(QApplication::focusWidget(), form().nameEdit());
     QCOMPARE(m_frame->loadedForms(), 1);
     QVERIFY(m_ends.isEmpty());
     QVERIFY(m_dialogs->calls.isEmpty());
 }
 
-void TstFrmRestart::controlsStandWhereTheDesignPutsThem_data()
+void TstNameForm::controlsStandWhereTheDesignPutsThem_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("twips");
@@ -136,18 +136,18 @@ void TstFrmRestart::controlsStandWhereTheDesignPutsThem_data()
                              << QStringLiteral("Next::>>");
 }
 
-void TstFrmRestart::controlsStandWhereTheDesignPutsThem()
+void TstNameForm::controlsStandWhereTheDesignPutsThem()
 {
     QFETCH(QString, name);
     QFETCH(QRect, twips);
     QFETCH(QString, caption);
     const QHash<QString, QWidget *> controls {
-        { QStringLiteral("txtFinal"), form().txtFinal() },
-        { QStringLiteral("cmdHighLight"), form().cmdHighLight() },
-        { QStringLiteral("Command1"), form().Command1() },
-        { QStringLiteral("cmdBackwards"), form().cmdBackwards() },
-        { QStringLiteral("lblFinal"), form().lblFinal() },
-        { QStringLiteral("cmdNext"), form().cmdNext() },
+        { QStringLiteral("txtFinal"), form().nameEdit() },
+        { QStringLiteral("cmdHighLight"), form().highlightButton() },
+        { QStringLiteral("Command1"), form().countButton() },
+        { QStringLiteral("cmdBackwards"), form().backwardsButton() },
+        { QStringLiteral("lblFinal"), form().resultLabel() },
+        { QStringLiteral("cmdNext"), form().nextButton() },
     };
     QWidget *control = controls.value(name);
     QVERIFY(control);
@@ -175,10 +175,10 @@ void TstFrmRestart::controlsStandWhereTheDesignPutsThem()
     QCOMPARE(control->geometry(), expected);
 }
 
-void TstFrmRestart::buttonCaptionsFitInTwoLines()
+void TstNameForm::buttonCaptionsFitInTwoLines()
 {
-    for (QPushButton *button :
-        { form().cmdHighLight(), form().Command1(), form().cmdBackwards(), form().cmdNext() }) {
+    for (QPushButton *button : { form().highlightButton(), form().countButton(),
+             form().backwardsButton(), form().nextButton() }) {
         QStyleOptionButton option;
         option.initFrom(button);
         const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
@@ -192,12 +192,12 @@ void TstFrmRestart::buttonCaptionsFitInTwoLines()
     }
 }
 
-void TstFrmRestart::coloursAndFonts()
+void TstNameForm::coloursAndFonts()
 {
     const QColor highlight = QApplication::palette().color(QPalette::Highlight);
     QCOMPARE(window()->palette().color(QPalette::Window), highlight);
     QVERIFY(window()->autoFillBackground());
-    QLabel *label = form().lblFinal();
+    QLabel *label = form().resultLabel();
     QCOMPARE(label->palette().color(QPalette::Window), highlight);
     QCOMPARE(label->palette().color(QPalette::WindowText), QColor(255, 128, 0));
     QVERIFY(label->autoFillBackground());
@@ -219,7 +219,7 @@ void TstFrmRestart::coloursAndFonts()
     QVERIFY(orange);
 }
 
-void TstFrmRestart::highlightSelectsAllThenFocuses_data()
+void TstNameForm::highlightSelectsAllThenFocuses_data()
 {
     QTest::addColumn<QString>("text");
     QTest::newRow("untouched") << prefilled;
@@ -229,20 +229,20 @@ void TstFrmRestart::highlightSelectsAllThenFocuses_data()
     QTest::newRow("beyond 16 bits") << QString(40000, u'n');
 }
 
-void TstFrmRestart::highlightSelectsAllThenFocuses()
+void TstNameForm::highlightSelectsAllThenFocuses()
 {
     QFETCH(QString, text);
-    QLineEdit *box = form().txtFinal();
+    QLineEdit *box = form().nameEdit();
     if (text != prefilled)
         type(text);
     box->setCursorPosition(1);
-    click(form().Command1());
-    const QString caption = form().lblFinal()->text();
+    click(form().countButton());
+    const QString caption = form().resultLabel()->text();
     // The focus is elsewhere before the click.
-    form().cmdNext()->setFocus();
-    QCOMPARE(QApplication::focusWidget(), form().cmdNext());
+    form().nextButton()->setFocus();
+    QCOMPARE(QApplication::focusWidget(), form().nextButton());
 
-    click(form().cmdHighLight());
+    click(form().highlightButton());
     QCOMPARE(QApplication::focusWidget(), box);
     QCOMPARE(box->selectedText(), text);
     if (!text.isEmpty()) {
@@ -252,10 +252,10 @@ void TstFrmRestart::highlightSelectsAllThenFocuses()
         QVERIFY(!box->hasSelectedText());
     }
     QCOMPARE(box->text(), text);
-    QCOMPARE(form().lblFinal()->text(), caption);
+    QCOMPARE(form().resultLabel()->text(), caption);
 }
 
-void TstFrmRestart::letterCount_data()
+void TstNameForm::letterCount_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("caption");
@@ -269,18 +269,18 @@ void TstFrmRestart::letterCount_data()
         << QString(40000, u'n') << QStringLiteral("Your name Consists 40000 Letters");
 }
 
-void TstFrmRestart::letterCount()
+void TstNameForm::letterCount()
 {
     QFETCH(QString, text);
     QFETCH(QString, caption);
     if (text != prefilled)
         type(text);
-    click(form().Command1());
-    QCOMPARE(form().lblFinal()->text(), caption);
-    QCOMPARE(form().txtFinal()->text(), text);
+    click(form().countButton());
+    QCOMPARE(form().resultLabel()->text(), caption);
+    QCOMPARE(form().nameEdit()->text(), text);
 }
 
-void TstFrmRestart::backwards_data()
+void TstNameForm::backwards_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("caption");
@@ -301,71 +301,71 @@ void TstFrmRestart::backwards_data()
                                                     "backwards");
 }
 
-void TstFrmRestart::backwards()
+void TstNameForm::backwards()
 {
     QFETCH(QString, text);
     QFETCH(QString, caption);
     if (text != prefilled)
         type(text);
-    click(form().cmdBackwards());
-    QCOMPARE(form().lblFinal()->text(), caption);
-    QCOMPARE(form().txtFinal()->text(), text);
+    click(form().backwardsButton());
+    QCOMPARE(form().resultLabel()->text(), caption);
+    QCOMPARE(form().nameEdit()->text(), text);
     QVERIFY(m_dialogs->calls.isEmpty());
 }
 
-void TstFrmRestart::eachClickReplacesTheCaption()
+void TstNameForm::eachClickReplacesTheCaption()
 {
     const QString backwards
         = QStringLiteral("The name Please enter your Name in here.  is spelled "
                          " .ereh Ni Eman Ruoy Retne Esaelp when wrote backwards");
     const QString count = QStringLiteral("Your name Consists 32 Letters");
-    click(form().cmdBackwards());
-    click(form().cmdBackwards());
-    QCOMPARE(form().lblFinal()->text(), backwards);
-    click(form().Command1());
-    QCOMPARE(form().lblFinal()->text(), count);
-    click(form().cmdBackwards());
-    QCOMPARE(form().lblFinal()->text(), backwards);
+    click(form().backwardsButton());
+    click(form().backwardsButton());
+    QCOMPARE(form().resultLabel()->text(), backwards);
+    click(form().countButton());
+    QCOMPARE(form().resultLabel()->text(), count);
+    click(form().backwardsButton());
+    QCOMPARE(form().resultLabel()->text(), backwards);
     // The highlight tool leaves the caption alone.
-    click(form().cmdHighLight());
-    QCOMPARE(form().lblFinal()->text(), backwards);
+    click(form().highlightButton());
+    QCOMPARE(form().resultLabel()->text(), backwards);
 }
 
-void TstFrmRestart::overflowIsReportedAndTheFormGoesOn()
+void TstNameForm::overflowIsReportedAndTheFormGoesOn()
 {
     type(QString(32767, u'x'));
-    click(form().cmdBackwards());
-    QCOMPARE(form().lblFinal()->text().size(), 9 + 32767 + 12 + 32767 + 21);
+    click(form().backwardsButton());
+    QCOMPARE(form().resultLabel()->text().size(), 9 + 32767 + 12 + 32767 + 21);
     QVERIFY(m_dialogs->calls.isEmpty());
 
-    form().txtFinal()->insert(QStringLiteral("y"));
-    QCOMPARE(form().txtFinal()->text().size(), 32768);
-    click(form().Command1());
+    form().nameEdit()->insert(QStringLiteral("y"));
+    QCOMPARE(form().nameEdit()->text().size(), 32768);
+    click(form().countButton());
     const QString caption = QStringLiteral("Your name Consists 32768 Letters");
-    QCOMPARE(form().lblFinal()->text(), caption);
+    QCOMPARE(form().resultLabel()->text(), caption);
 
-    click(form().cmdBackwards());
+    click(form().backwardsButton());
     QCOMPARE(m_dialogs->calls.size(), 1);
     QCOMPARE(m_dialogs->calls.front().prompt, QStringLiteral("Overflow"));
     QCOMPARE(m_dialogs->calls.front().title, QStringLiteral("time"));
     QCOMPARE(m_dialogs->calls.front().style, 16);
-    QCOMPARE(form().lblFinal()->text(), caption);
-    QCOMPARE(form().txtFinal()->text().size(), 32768);
+    QCOMPARE(form().resultLabel()->text(), caption);
+    QCOMPARE(form().nameEdit()->text().size(), 32768);
 
     // The program is still running and the form still answers.
     QVERIFY(m_ends.isEmpty());
     QVERIFY(!m_frame->hasEnded());
     QVERIFY(window()->isVisible());
     type(QStringLiteral("red fox"));
-    click(form().cmdBackwards());
-    QCOMPARE(form().lblFinal()->text(),
+    click(form().backwardsButton());
+    QCOMPARE(form().resultLabel()->text(),
         QStringLiteral("The name red fox is spelled Xof Der when wrote backwards"));
     QCOMPARE(m_dialogs->calls.size(), 1);
 }
 
-void TstFrmRestart::longTextIsNotCut()
+void TstNameForm::longTextIsNotCut()
 {
-    QLineEdit *box = form().txtFinal();
+    QLineEdit *box = form().nameEdit();
     const QString text(40000, u'k');
     box->setText(text);
     QCOMPARE(box->text().size(), 40000);
@@ -384,52 +384,52 @@ void TstFrmRestart::longTextIsNotCut()
     QCOMPARE(box->text().size(), 32769);
 }
 
-void TstFrmRestart::tabOrder()
+void TstNameForm::tabOrder()
 {
-    const QList<QWidget *> order { form().cmdHighLight(), form().Command1(), form().cmdBackwards(),
-        form().cmdNext(), form().txtFinal() };
-    QCOMPARE(QApplication::focusWidget(), form().txtFinal());
+    const QList<QWidget *> order { form().highlightButton(), form().countButton(),
+        form().backwardsButton(), form().nextButton(), form().nameEdit() };
+    QCOMPARE(QApplication::focusWidget(), form().nameEdit());
     for (QWidget *next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
     }
     // And backwards.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(QApplication::focusWidget(), form().cmdNext());
+    QCOMPARE(QApplication::focusWidget(), form().nextButton());
 }
 
-void TstFrmRestart::accessKeys()
+void TstNameForm::accessKeys()
 {
-    QCOMPARE(form().cmdHighLight()->shortcut(), QKeySequence(Qt::ALT | Qt::Key_H));
-    QCOMPARE(form().Command1()->shortcut(), QKeySequence(Qt::ALT | Qt::Key_H));
-    QCOMPARE(form().cmdBackwards()->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Y));
-    QCOMPARE(form().cmdNext()->shortcut(), QKeySequence());
+    QCOMPARE(form().highlightButton()->shortcut(), QKeySequence(Qt::ALT | Qt::Key_H));
+    QCOMPARE(form().countButton()->shortcut(), QKeySequence(Qt::ALT | Qt::Key_H));
+    QCOMPARE(form().backwardsButton()->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Y));
+    QCOMPARE(form().nextButton()->shortcut(), QKeySequence());
 
     // Alt+Y from the text box clicks Backwards.
     type(QStringLiteral("red fox"));
-    QTest::keyClick(form().txtFinal(), Qt::Key_Y, Qt::AltModifier);
-    QTRY_COMPARE(form().lblFinal()->text(),
+    QTest::keyClick(form().nameEdit(), Qt::Key_Y, Qt::AltModifier);
+    QTRY_COMPARE(form().resultLabel()->text(),
         QStringLiteral("The name red fox is spelled Xof Der when wrote backwards"));
-    QCOMPARE(form().txtFinal()->text(), QStringLiteral("red fox"));
+    QCOMPARE(form().nameEdit()->text(), QStringLiteral("red fox"));
 }
 
-void TstFrmRestart::reloadStartsFromTheDesign()
+void TstNameForm::reloadStartsFromTheDesign()
 {
     type(QStringLiteral("Grace"));
-    click(form().Command1());
-    QCOMPARE(form().lblFinal()->text(), QStringLiteral("Your name Consists 5 Letters"));
+    click(form().countButton());
+    QCOMPARE(form().resultLabel()->text(), QStringLiteral("Your name Consists 5 Letters"));
 
     m_frame->instance<OtherForm>().show();
     form().unload();
     QVERIFY(!form().isLoaded());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     form().show();
-    QCOMPARE(form().txtFinal()->text(), prefilled);
-    QCOMPARE(form().lblFinal()->text(), QString());
+    QCOMPARE(form().nameEdit()->text(), prefilled);
+    QCOMPARE(form().resultLabel()->text(), QString());
     QVERIFY(m_ends.isEmpty());
 }
 
-void TstFrmRestart::closingTheWindowEndsTheProgram()
+void TstNameForm::closingTheWindowEndsTheProgram()
 {
     // The program's own end action, not the test's.
     m_frame->setEndAction([](int code) { QCoreApplication::exit(code); });
@@ -443,5 +443,5 @@ void TstFrmRestart::closingTheWindowEndsTheProgram()
     QVERIFY(m_dialogs->calls.isEmpty());
 }
 
-QTEST_MAIN(TstFrmRestart)
-#include "tst_frm_restart.moc"
+QTEST_MAIN(TstNameForm)
+#include "tst_name_form.moc"

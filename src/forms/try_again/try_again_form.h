@@ -9,12 +9,12 @@
 
 namespace try_again {
 
-class FrmForm2 : public frame::Form
+class TryAgainForm : public frame::Form
 {
 public:
-    QPushButton *Command1() const { return m_command1; }
-    QLabel *lblFinal() const { return m_lblFinal; }
-    QLabel *Label1() const { return m_label1; }
+    QPushButton *restartButton() const { return m_restartButton; }
+    QLabel *creditLabel() const { return m_creditLabel; }
+    QLabel *messageLabel() const { return m_messageLabel; }
 
 protected:
     void build(QWidget *window) override;
@@ -23,12 +23,12 @@ protected:
 private:
     void restart();
 
-    QPointer<QPushButton> m_command1;
-    QPointer<QLabel> m_lblFinal;
-    QPointer<QLabel> m_label1;
+    QPointer<QPushButton> m_restartButton;
+    QPointer<QLabel> m_creditLabel;
+    QPointer<QLabel> m_messageLabel;
 };
 
 } // namespace try_again
 
 // The try-again form's default instance.
-try_again::FrmForm2 &frmForm2();
+try_again::TryAgainForm &frmForm2();

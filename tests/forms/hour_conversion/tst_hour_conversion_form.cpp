@@ -1,6 +1,6 @@
 // The hour conversion window, driven through its real controls.
 #include "forms/hour_conversion/conversions.h"
-#include "forms/hour_conversion/frm_form1.h"
+#include "forms/hour_conversion/hour_conversion_form.h"
 #include "frame/frame.h"
 #include "platform/look.h"
 #include "support/fake_dialogs.h"
@@ -12,7 +12,7 @@
 using test_support::DialogCall;
 using test_support::FakeDialogs;
 
-class TestFrmForm1 : public QObject
+class TstHourConversionForm : public QObject
 {
     Q_OBJECT
 
@@ -22,7 +22,7 @@ class TestFrmForm1 : public QObject
 
     void type(const QString &text)
     {
-        QPlainTextEdit *box = frmForm1().txtFinal();
+        QPlainTextEdit *box = frmForm1().hourEdit();
         box->setFocus();
         const QStringList lines = text.split(QLatin1Char('\n'));
         for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -60,16 +60,16 @@ private slots:
         // The load handler replaced the design-time caption; the name is empty.
         QCOMPARE(window->windowTitle(), QStringLiteral("Welcome "));
         QCOMPARE(window->windowHandle()->title(), QStringLiteral("Welcome "));
-        QCOMPARE(frmForm1().txtFinal()->toPlainText(), QString());
+        QCOMPARE(frmForm1().hourEdit()->toPlainText(), QString());
         QCOMPARE(
-            frmForm1().lblFinal()->text(), QStringLiteral("Please Only type in Whole Numbers."));
-        QCOMPARE(frmForm1().Label2()->text(), QStringLiteral("Zonavel"));
-        QCOMPARE(QApplication::focusWidget(), frmForm1().txtFinal());
+            frmForm1().resultLabel()->text(), QStringLiteral("Please Only type in Whole Numbers."));
+        QCOMPARE(frmForm1().titleLabel()->text(), QStringLiteral("Zonavel"));
+        QCOMPARE(QApplication::focusWidget(), frmForm1().hourEdit());
         QCOMPARE(window->size(), QSize(312, 497));
-        QCOMPARE(frmForm1().lblFinal()->geometry(), QRect(16, 448, 297, 33));
-        QVERIFY(frmForm1().Shape1()->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QCOMPARE(frmForm1().resultLabel()->geometry(), QRect(16, 448, 297, 33));
+        QVERIFY(frmForm1().outline()->testAttribute(Qt::WA_TransparentForMouseEvents));
         for (const auto &row : hour_conversion::conversionTable()) {
-            QPushButton *b = frmForm1().conversionButton(row.button.toString());
+            QPushButton *b = frmForm1().conversionButton(row.caption.toString());
             QVERIFY(b);
             QCOMPARE(b->text(), row.caption.toString());
         }
@@ -81,17 +81,17 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("caption");
         QTest::newRow("5 Canada to India")
-            << QStringLiteral("5") << QStringLiteral("cmdCanadatoIndia")
+            << QStringLiteral("5") << QStringLiteral("Canada to India")
             << QStringLiteral(
                    "If it is 5 'O clock in Canada then it will be 15.3 'O clock in India");
-        QTest::newRow("9 pm India to UK") << QStringLiteral("9 pm") << QStringLiteral("Command8")
+        QTest::newRow("9 pm India to UK") << QStringLiteral("9 pm") << QStringLiteral("India to UK")
                                           << QStringLiteral("If it is 9 in India then it will be "
                                                             "3.7 in London");
         QTest::newRow("two lines read the first")
-            << QStringLiteral("5\n7") << QStringLiteral("Command13")
+            << QStringLiteral("5\n7") << QStringLiteral("Canada to UK")
             << QStringLiteral("If it is 5 in Canada then it will be 10 in London");
         QTest::newRow("through AddHours")
-            << QStringLiteral("7.5") << QStringLiteral("cmdCanadatopak")
+            << QStringLiteral("7.5") << QStringLiteral("Canadian -> Pakistani")
             << QStringLiteral("If it is 7.5 in Canada then it will be 17.5 in Pakistan");
     }
     void typedHourConverts()
@@ -101,11 +101,11 @@ private slots:
         QFETCH(QString, caption);
         type(typed);
         // Enter starts a new line in the box and presses no button.
-        QCOMPARE(frmForm1().txtFinal()->toPlainText(), typed);
+        QCOMPARE(frmForm1().hourEdit()->toPlainText(), typed);
         click(button);
-        QCOMPARE(frmForm1().lblFinal()->text(), caption);
+        QCOMPARE(frmForm1().resultLabel()->text(), caption);
         click(button);
-        QCOMPARE(frmForm1().lblFinal()->text(), caption);
+        QCOMPARE(frmForm1().resultLabel()->text(), caption);
         QVERIFY(m_dialogs->calls.isEmpty());
     }
 
@@ -114,44 +114,45 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("button");
         QTest::newRow("beyond single, inline")
-            << QStringLiteral("1e39") << QStringLiteral("Command5");
+            << QStringLiteral("1e39") << QStringLiteral("KSA to India");
         QTest::newRow("beyond single, AddHours")
-            << QStringLiteral("-1e39") << QStringLiteral("Command1");
+            << QStringLiteral("-1e39") << QStringLiteral("Canada -> KSA");
         QTest::newRow("beyond single, India to UK")
-            << QStringLiteral("4e38") << QStringLiteral("Command8");
-        QTest::newRow("beyond double") << QStringLiteral("1e400") << QStringLiteral("Command2");
+            << QStringLiteral("4e38") << QStringLiteral("India to UK");
+        QTest::newRow("beyond double")
+            << QStringLiteral("1e400") << QStringLiteral("India to Canada");
     }
     void overflowIsReportedAndChangesNothing()
     {
         QFETCH(QString, typed);
         QFETCH(QString, button);
         type(QStringLiteral("5"));
-        click(QStringLiteral("cmdCanadatoIndia"));
-        const QString before = frmForm1().lblFinal()->text();
-        frmForm1().txtFinal()->setPlainText(typed);
+        click(QStringLiteral("Canada to India"));
+        const QString before = frmForm1().resultLabel()->text();
+        frmForm1().hourEdit()->setPlainText(typed);
         click(button);
         QCOMPARE(m_dialogs->calls.size(), 1);
         QCOMPARE(m_dialogs->calls[0].prompt, QStringLiteral("Overflow"));
         QCOMPARE(m_dialogs->calls[0].title, QStringLiteral("time"));
         QCOMPARE(m_dialogs->calls[0].style, int(platform::Critical));
-        QCOMPARE(frmForm1().lblFinal()->text(), before);
-        QCOMPARE(frmForm1().txtFinal()->toPlainText(), typed);
+        QCOMPARE(frmForm1().resultLabel()->text(), before);
+        QCOMPARE(frmForm1().hourEdit()->toPlainText(), typed);
         QVERIFY(!m_frame->hasEnded());
         QVERIFY(frmForm1().window()->isVisible());
         // The window still works after the report.
-        frmForm1().txtFinal()->setPlainText(QStringLiteral("23"));
-        click(QStringLiteral("Command13"));
-        QCOMPARE(frmForm1().lblFinal()->text(),
+        frmForm1().hourEdit()->setPlainText(QStringLiteral("23"));
+        click(QStringLiteral("Canada to UK"));
+        QCOMPARE(frmForm1().resultLabel()->text(),
             QStringLiteral("If it is 23 in Canada then it will be 28 in London"));
     }
 
     void exitAnsweredNoChangesNothing()
     {
         type(QStringLiteral("5"));
-        click(QStringLiteral("Command14"));
-        const QString shown = frmForm1().lblFinal()->text();
+        click(QStringLiteral("KSA to UK"));
+        const QString shown = frmForm1().resultLabel()->text();
         m_dialogs->buttons = { platform::No };
-        QTest::mouseClick(frmForm1().Command16(), Qt::LeftButton);
+        QTest::mouseClick(frmForm1().exitButton(), Qt::LeftButton);
         QCOMPARE(m_dialogs->calls.size(), 1);
         const DialogCall &ask = m_dialogs->calls[0];
         QCOMPARE(ask.prompt, QStringLiteral("Are you sure, you want to Exit"));
@@ -159,15 +160,15 @@ private slots:
         QCOMPARE(ask.title, QStringLiteral("::Exit"));
         QVERIFY(m_ends.isEmpty());
         QVERIFY(frmForm1().isLoaded());
-        QCOMPARE(frmForm1().lblFinal()->text(), shown);
-        QCOMPARE(frmForm1().txtFinal()->toPlainText(), QStringLiteral("5"));
+        QCOMPARE(frmForm1().resultLabel()->text(), shown);
+        QCOMPARE(frmForm1().hourEdit()->toPlainText(), QStringLiteral("5"));
     }
 
     void exitAnsweredYesEnds()
     {
         m_dialogs->buttons = { platform::Yes };
         QPointer<QWidget> window = frmForm1().window();
-        QTest::mouseClick(frmForm1().Command16(), Qt::LeftButton);
+        QTest::mouseClick(frmForm1().exitButton(), Qt::LeftButton);
         QCOMPARE(m_ends, QList<int> { 0 });
         QVERIFY(m_frame->hasEnded());
         QVERIFY(!window || !window->isVisible());
@@ -190,7 +191,7 @@ private slots:
             QStringLiteral("Command10"), QStringLiteral("Command9"), QStringLiteral("Command8"),
             QStringLiteral("Command12"), QStringLiteral("Command13"), QStringLiteral("Command16"),
             QStringLiteral("Command14"), QStringLiteral("Command15"), QStringLiteral("txtFinal") };
-        QCOMPARE(QApplication::focusWidget(), frmForm1().txtFinal());
+        QCOMPARE(QApplication::focusWidget(), frmForm1().hourEdit());
         QStringList visited;
         for (int i = 0; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -200,5 +201,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFrmForm1)
-#include "tst_frm_form1.moc"
+QTEST_MAIN(TstHourConversionForm)
+#include "tst_hour_conversion_form.moc"

@@ -1,9 +1,9 @@
 // The answer gate behind "Next::>>": up to three asks, an exact compare with the build's expected
 // answer, and the hand-over to the conversion window or, after one message box, to the try-again
 // window.
-#include "forms/hour_conversion/frm_form1.h"
-#include "forms/name_form/frm_restart.h"
-#include "forms/try_again/frm_form2.h"
+#include "forms/hour_conversion/hour_conversion_form.h"
+#include "forms/name_form/name_form.h"
+#include "forms/try_again/try_again_form.h"
 #include "frame/frame.h"
 #include "frame/module1.h"
 #include "platform/dialogs.h"
@@ -82,7 +82,7 @@ private:
 
 } // namespace
 
-class TestAnswerGate : public QObject
+class TstAnswerGate : public QObject
 {
     Q_OBJECT
 
@@ -93,7 +93,7 @@ class TestAnswerGate : public QObject
     void next(const QStringList &answers)
     {
         m_dialogs->answers = answers;
-        QTest::mouseClick(frmRestart().cmdNext(), Qt::LeftButton);
+        QTest::mouseClick(frmRestart().nextButton(), Qt::LeftButton);
     }
 
     // After a hand-over: the target is the only loaded form, shown, and the program goes on.
@@ -109,8 +109,8 @@ class TestAnswerGate : public QObject
     void expectFreshNameForm()
     {
         expectOnly(frmRestart(), QStringLiteral("Welcome"));
-        QCOMPARE(frmRestart().txtFinal()->text(), prefilled);
-        QCOMPARE(frmRestart().lblFinal()->text(), QString());
+        QCOMPARE(frmRestart().nameEdit()->text(), prefilled);
+        QCOMPARE(frmRestart().resultLabel()->text(), QString());
     }
 
 private slots:
@@ -170,7 +170,7 @@ private slots:
         QFETCH(int, asks);
         QFETCH(bool, accepted);
         // What was typed into the name form plays no part.
-        frmRestart().txtFinal()->setText(expected());
+        frmRestart().nameEdit()->setText(expected());
         next(answers);
 
         QCOMPARE(m_dialogs->asks(), asks);
@@ -209,7 +209,7 @@ private slots:
         expectOnly(frmForm2(), QStringLiteral("Try again"));
         const QString firstTitle = m_dialogs->messages().first().title;
 
-        QTest::mouseClick(frmForm2().Command1(), Qt::LeftButton);
+        QTest::mouseClick(frmForm2().restartButton(), Qt::LeftButton);
         expectFreshNameForm();
         next({ QStringLiteral("2") });
         QCOMPARE(m_dialogs->asks(), 6);
@@ -217,7 +217,7 @@ private slots:
         QCOMPARE(m_dialogs->messages().last().title, firstTitle);
         expectOnly(frmForm2(), QStringLiteral("Try again"));
 
-        QTest::mouseClick(frmForm2().Command1(), Qt::LeftButton);
+        QTest::mouseClick(frmForm2().restartButton(), Qt::LeftButton);
         expectFreshNameForm();
         next({ QString(), QString(), expected() });
         QCOMPARE(m_dialogs->asks(), 9);
@@ -242,7 +242,7 @@ private slots:
         if (!answers.isEmpty())
             next(answers);
         if (restart)
-            QTest::mouseClick(frmForm2().Command1(), Qt::LeftButton);
+            QTest::mouseClick(frmForm2().restartButton(), Qt::LeftButton);
         QCOMPARE(m_frame->loadedForms(), 1);
         const int boxes = int(m_dialogs->calls.size());
 
@@ -259,5 +259,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAnswerGate)
+QTEST_MAIN(TstAnswerGate)
 #include "tst_answer_gate.moc"

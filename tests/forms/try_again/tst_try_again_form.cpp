@@ -1,7 +1,7 @@
 // The try-again window: its design, the credit line its load handler sets, and the way back to a
 // fresh name form.
-#include "forms/name_form/frm_restart.h"
-#include "forms/try_again/frm_form2.h"
+#include "forms/name_form/name_form.h"
+#include "forms/try_again/try_again_form.h"
 #include "frame/frame.h"
 #include "platform/look.h"
 #include "support/fake_dialogs.h"
@@ -54,7 +54,7 @@ QString accessibleText(QWidget *widget, QAccessible::Text which)
 
 } // namespace
 
-class TestFrmForm2 : public QObject
+class TstTryAgainForm : public QObject
 {
     Q_OBJECT
 
@@ -95,10 +95,10 @@ private slots:
         const QList<QWidget *> controls = window->findChildren<QWidget *>();
         QCOMPARE(controls,
             (QList<QWidget *> {
-                frmForm2().Command1(), frmForm2().lblFinal(), frmForm2().Label1() }));
-        QCOMPARE(frmForm2().Command1()->text(), QStringLiteral("&Restart"));
-        QVERIFY(!frmForm2().Command1()->testAttribute(Qt::WA_SetFont));
-        QCOMPARE(frmForm2().Label1()->text(), QStringLiteral("Wrong Password"));
+                frmForm2().restartButton(), frmForm2().creditLabel(), frmForm2().messageLabel() }));
+        QCOMPARE(frmForm2().restartButton()->text(), QStringLiteral("&Restart"));
+        QVERIFY(!frmForm2().restartButton()->testAttribute(Qt::WA_SetFont));
+        QCOMPARE(frmForm2().messageLabel()->text(), QStringLiteral("Wrong Password"));
     }
 
     void controlPlacesAndFonts_data()
@@ -120,8 +120,8 @@ private slots:
         QFETCH(QString, family);
         QFETCH(double, points);
         QFETCH(bool, bold);
-        QLabel *label
-            = control == QStringLiteral("lblFinal") ? frmForm2().lblFinal() : frmForm2().Label1();
+        QLabel *label = control == QStringLiteral("lblFinal") ? frmForm2().creditLabel()
+                                                              : frmForm2().messageLabel();
         const QRect pixels(twips(twipsRect.left()), twips(twipsRect.top()),
             twips(twipsRect.width()), twips(twipsRect.height()));
         QCOMPARE(label->geometry(), pixels);
@@ -136,7 +136,7 @@ private slots:
 
     void restartButtonPlaceAndFocus()
     {
-        QPushButton *restart = frmForm2().Command1();
+        QPushButton *restart = frmForm2().restartButton();
         QCOMPARE(restart->geometry(), QRect(twips(3360), twips(2640), twips(1215), twips(495)));
         QVERIFY(QTest::qWaitForWindowActive(frmForm2().window()));
         QCOMPARE(QApplication::focusWidget(), restart);
@@ -149,18 +149,18 @@ private slots:
     {
         // A screen reader announces the button without the access key's ampersand and the labels
         // by their captions.
-        QCOMPARE(
-            accessibleText(frmForm2().Command1(), QAccessible::Name), QStringLiteral("Restart"));
-        QCOMPARE(accessibleText(frmForm2().Label1(), QAccessible::Name),
+        QCOMPARE(accessibleText(frmForm2().restartButton(), QAccessible::Name),
+            QStringLiteral("Restart"));
+        QCOMPARE(accessibleText(frmForm2().messageLabel(), QAccessible::Name),
             QStringLiteral("Wrong Password"));
-        QCOMPARE(accessibleText(frmForm2().lblFinal(), QAccessible::Name), expectedCredit());
-        QCOMPARE(accessibleText(frmForm2().lblFinal(), QAccessible::Description),
+        QCOMPARE(accessibleText(frmForm2().creditLabel(), QAccessible::Name), expectedCredit());
+        QCOMPARE(accessibleText(frmForm2().creditLabel(), QAccessible::Description),
             QStringLiteral("Result"));
     }
 
     void creditLineIsTwoLines()
     {
-        QLabel *credit = frmForm2().lblFinal();
+        QLabel *credit = frmForm2().creditLabel();
         QCOMPARE(credit->text(), expectedCredit());
         // CR LF must show as one line break: no glyph for the CR, no empty line between, before
         // or after, and neither line wrapped onto a third.
@@ -178,13 +178,13 @@ private slots:
 
     void everyLoadSetsTheCreditAgain()
     {
-        frmForm2().lblFinal()->setText(QStringLiteral("left over"));
-        frmForm2().Label1()->setText(QStringLiteral("left over"));
+        frmForm2().creditLabel()->setText(QStringLiteral("left over"));
+        frmForm2().messageLabel()->setText(QStringLiteral("left over"));
         // Three more wrong answers in the same run bring the window back from its design.
         frame::Frame::current().handOver(frmForm2(), frmRestart());
         frame::Frame::current().handOver(frmRestart(), frmForm2());
-        QCOMPARE(frmForm2().lblFinal()->text(), expectedCredit());
-        QCOMPARE(frmForm2().Label1()->text(), QStringLiteral("Wrong Password"));
+        QCOMPARE(frmForm2().creditLabel()->text(), expectedCredit());
+        QCOMPARE(frmForm2().messageLabel()->text(), QStringLiteral("Wrong Password"));
         QCOMPARE(m_frame->loadedForms(), 1);
     }
 
@@ -200,15 +200,15 @@ private slots:
         QFETCH(QString, how);
         // Leave traces in the name form before it goes: typed text and a caption.
         frame::Frame::current().handOver(frmForm2(), frmRestart());
-        frmRestart().txtFinal()->setText(QStringLiteral("red fox"));
-        QTest::mouseClick(frmRestart().Command1(), Qt::LeftButton);
-        QVERIFY(!frmRestart().lblFinal()->text().isEmpty());
+        frmRestart().nameEdit()->setText(QStringLiteral("red fox"));
+        QTest::mouseClick(frmRestart().countButton(), Qt::LeftButton);
+        QVERIFY(!frmRestart().resultLabel()->text().isEmpty());
         frame::Frame::current().handOver(frmRestart(), frmForm2());
         QVERIFY(QTest::qWaitForWindowActive(frmForm2().window()));
 
         QPointer<QWidget> tryAgain = frmForm2().window();
         if (how == QStringLiteral("mouse"))
-            QTest::mouseClick(frmForm2().Command1(), Qt::LeftButton);
+            QTest::mouseClick(frmForm2().restartButton(), Qt::LeftButton);
         else if (how == QStringLiteral("alt+r"))
             QTest::keyClick(tryAgain, Qt::Key_R, Qt::AltModifier);
         else
@@ -222,8 +222,8 @@ private slots:
         QVERIFY(frmRestart().window()->isVisible());
         QCOMPARE(m_frame->loadedForms(), 1);
         QCOMPARE(
-            frmRestart().txtFinal()->text(), QStringLiteral("Please enter your Name in here. "));
-        QCOMPARE(frmRestart().lblFinal()->text(), QString());
+            frmRestart().nameEdit()->text(), QStringLiteral("Please enter your Name in here. "));
+        QCOMPARE(frmRestart().resultLabel()->text(), QString());
         QVERIFY(m_dialogs->calls.isEmpty());
     }
 
@@ -250,7 +250,7 @@ private slots:
             }
         };
         qApp->installEventFilter(&watcher);
-        QTest::mouseClick(frmForm2().Command1(), Qt::LeftButton);
+        QTest::mouseClick(frmForm2().restartButton(), Qt::LeftButton);
         qApp->removeEventFilter(&watcher);
         QVERIFY(nameFormShown);
         QVERIFY(tryAgainStillShown);
@@ -266,5 +266,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFrmForm2)
-#include "tst_frm_form2.moc"
+QTEST_MAIN(TstTryAgainForm)
+#include "tst_try_again_form.moc"

@@ -1,0 +1,141 @@
+#include "forms/hour_conversion/hour_conversion_form.h"
+
+#include "forms/hour_conversion/conversions.h"
+#include "forms/hour_conversion/welcome.h"
+#include "frame/frame.h"
+#include "frame/module1.h"
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/look.h"
+#include "platform/text.h"
+
+#include <QTextDocument>
+
+#include <algorithm>
+
+using namespace platform;
+
+namespace hour_conversion {
+namespace {
+
+const QColor darkGrey = oleColor(0x00404040u);
+
+// The conversion buttons stand in nine rows of opposite directions, left column first.
+void placeConversionButton(QWidget *button, std::size_t index)
+{
+    const int top = 1080 + 600 * int(index / 2);
+    if (index % 2 == 0)
+        placeTwips(button, 0, top, 1575, 495);
+    else
+        placeTwips(button, 2880, top, 1695, 495);
+}
+
+// The text as typed, line breaks as "\n". toPlainText() would also turn no-break spaces into
+// blanks, which the leading-number parse does not skip.
+QString typedText(const QPlainTextEdit *box)
+{
+    QString text = box->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
+    return text;
+}
+
+} // namespace
+
+void HourConversionForm::build(QWidget *window)
+{
+    window->setWindowTitle(QStringLiteral("Welcome Velquari"));
+    window->resize(twips(4680), twips(7455));
+    setColours(window, darkGrey, oleColor(0x0080C0FFu));
+
+    m_exitButton = new CommandButton(QStringLiteral("Exit :"), window);
+    m_exitButton->setObjectName(QStringLiteral("Command16"));
+    placeTwips(m_exitButton, 3720, 480, 855, 255);
+    onClick(m_exitButton.data(), &HourConversionForm::confirmExit);
+
+    std::vector<QPushButton *> buttons;
+    const auto &table = conversionTable();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const Conversion &row = table[i];
+        auto *button = new CommandButton(row.caption.toString(), window);
+        button->setObjectName(row.button.toString());
+        placeConversionButton(button, i);
+        onClick(button, [this, &row] { convert(row); });
+        buttons.push_back(button);
+    }
+
+    m_hourEdit = new QPlainTextEdit(window);
+    m_hourEdit->setObjectName(QStringLiteral("txtFinal"));
+    placeTwips(m_hourEdit, 1560, 480, 1215, 495);
+    m_hourEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_hourEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab moves on to the buttons; Enter starts a new line.
+    m_hourEdit->setTabChangesFocus(true);
+    setTextBoxColours(m_hourEdit, oleColor(0x00FF8080u), oleColor(0x0080C0FFu));
+    m_hourEdit->setFont(namedFont(QStringLiteral("MS Sans Serif"), 9.75));
+    m_hourEdit->setAccessibleName(QStringLiteral("Hour"));
+
+    m_outline = new RoundedOutline(oleColor(0x0000C0C0u), window);
+    m_outline->setObjectName(QStringLiteral("Shape1"));
+    placeTwips(m_outline, 120, 6600, 4455, 735);
+
+    m_resultLabel = new Caption(QStringLiteral("Please Only type in Whole Numbers."), window);
+    m_resultLabel->setObjectName(QStringLiteral("lblFinal"));
+    placeTwips(m_resultLabel, 240, 6720, 4455, 495);
+    setColours(m_resultLabel, darkGrey, oleColor(0x0000FFFFu));
+    m_resultLabel->setFont(namedFont(QStringLiteral("Arial"), 12));
+    m_resultLabel->setAccessibleDescription(QStringLiteral("Result"));
+    m_resultLabel->raise();
+
+    m_titleLabel = new Caption(QStringLiteral("Zonavel"), window);
+    m_titleLabel->setObjectName(QStringLiteral("Label2"));
+    placeTwips(m_titleLabel, 1080, 0, 2415, 375);
+    setColours(m_titleLabel, darkGrey, oleColor(0x00FFFFC0u));
+    m_titleLabel->setFont(namedFont(QStringLiteral("ITC Officina Sans Book"), 18));
+
+    // The text box, the first eight rows left before right, the exit button, then the last row
+    // right before left.
+    std::vector<QWidget *> order { m_hourEdit };
+    order.insert(order.end(), buttons.begin(), buttons.begin() + 16);
+    order.push_back(m_exitButton);
+    order.push_back(buttons[17]);
+    order.push_back(buttons[16]);
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    m_hourEdit->setFocus();
+}
+
+void HourConversionForm::onLoad()
+{
+    frmForm1().window()->setWindowTitle(welcomeCaption(Module1::strUserName));
+}
+
+QPushButton *HourConversionForm::conversionButton(QStringView caption) const
+{
+    const auto &table = conversionTable();
+    const auto row = std::find_if(table.begin(), table.end(),
+        [caption](const Conversion &r) { return r.caption == caption; });
+    QWidget *w = window();
+    if (!w || row == table.end())
+        return nullptr;
+    return w->findChild<QPushButton *>(row->button.toString(), Qt::FindDirectChildrenOnly);
+}
+
+void HourConversionForm::convert(const Conversion &row)
+{
+    m_resultLabel->setText(HourConversion::caption(row, typedText(m_hourEdit)));
+}
+
+void HourConversionForm::confirmExit()
+{
+    const int answer = dialogs().messageBox(
+        QStringLiteral("Are you sure, you want to Exit"), YesNo, QStringLiteral("::Exit"));
+    if (text::toInt16(answer) == Yes)
+        frame::Frame::current().end();
+}
+
+} // namespace hour_conversion
+
+hour_conversion::HourConversionForm &frmForm1()
+{
+    return frame::Frame::current().instance<hour_conversion::HourConversionForm>();
+}
