@@ -19,6 +19,22 @@ struct ProgramEnd
 
 const QString programName = QStringLiteral("time");
 
+// Counts a handler as running for as long as it runs, however it leaves: the count is down again
+// before the error policy reports or ends.
+class Running
+{
+public:
+    explicit Running(int &depth)
+        : m_depth(++depth)
+    { }
+    Running(const Running &) = delete;
+    Running &operator=(const Running &) = delete;
+    ~Running() { --m_depth; }
+
+private:
+    int &m_depth;
+};
+
 } // namespace
 
 Frame::Frame()
@@ -68,15 +84,12 @@ void Frame::invoke(const std::function<void()> &handler) noexcept
 {
     if (m_ended)
         return;
-    ++m_depth;
     try {
+        const Running running(m_depth);
         handler();
-        --m_depth;
     } catch (const ProgramEnd &) {
-        --m_depth;
         endNow(0);
     } catch (const platform::RuntimeError &error) {
-        --m_depth;
         // Raised by the program's own steps from what the user typed: the handler stopped
         // before it changed anything, so the program goes on, unless no window is left (the
         // first one failed to load).
@@ -84,15 +97,12 @@ void Frame::invoke(const std::function<void()> &handler) noexcept
         if (m_loaded == 0)
             endNow(1);
     } catch (const std::bad_alloc &) {
-        --m_depth;
         report(QStringLiteral("Out of memory"));
         endNow(1);
     } catch (const std::exception &error) {
-        --m_depth;
         report(QString::fromLocal8Bit(error.what()));
         endNow(1);
     } catch (...) {
-        --m_depth;
         report(QStringLiteral("Unknown error"));
         endNow(1);
     }
