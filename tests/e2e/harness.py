@@ -59,18 +59,6 @@ def wait_for(what, probe, timeout=STEP):
         time.sleep(POLL)
 
 
-def read_config(path):
-    """The build's settings, as the generated header hands them to the program."""
-    import re
-
-    with open(path, encoding="utf-8") as header:
-        source = header.read()
-    values = dict(re.findall(r'(\w+)\[\] = uR"time\((.*?)\)time";', source, re.S))
-    for name in ("expectedAnswer", "creditLead", "creditAuthor"):
-        check(name in values, f"{path} has no {name}")
-    return values
-
-
 class XServer:
     """A private Xvfb on a free display, chosen by the server itself (tests run in parallel)."""
 

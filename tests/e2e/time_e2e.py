@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """End-to-end roads through the real program.
 
-    time_e2e.py --program build/time --config build/generated/time_config.h --road NAME
+    time_e2e.py --program build/time --answer 1992 --credit-lead L --credit-author A --road NAME
 
 Each run gets its own X server and its own D-Bus session with its own accessibility bus, so
 that roads can run side by side. The outer run starts the inner one under dbus-run-session in a
@@ -208,7 +208,8 @@ ROADS = {
 
 
 def inner(args):
-    config = harness.read_config(args.config)
+    config = {"expectedAnswer": args.answer, "creditLead": args.credit_lead,
+              "creditAuthor": args.credit_author}
     return harness.run(lambda program: ROADS[args.road](program, config), args.program)
 
 
@@ -260,7 +261,10 @@ def stop_group(pgid):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program", required=True)
-    parser.add_argument("--config", required=True, help="the generated time_config.h")
+    # The build's settings, as CMake gives them to the program.
+    parser.add_argument("--answer", required=True, help="the answer that opens the hour window")
+    parser.add_argument("--credit-lead", required=True, help="first line of the credit")
+    parser.add_argument("--credit-author", required=True, help="second line of the credit")
     parser.add_argument("--road", required=True, choices=sorted(ROADS))
     args = parser.parse_args()
     if os.environ.get("TIME_E2E_INNER") == "1":
