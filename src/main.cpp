@@ -1,6 +1,6 @@
 #include "forms/name_form/name_form.h"
 #include "frame/frame.h"
-#include "icon/window_icon.h"
+#include "frame/window_icon.h"
 #include "platform/look.h"
 #include "time_config.h"
 
@@ -14,7 +14,7 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QString::fromUtf16(time_config::companyName));
     // Not applicationDisplayName: Qt would append it to every window title.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.zonavel.time"));
-    QApplication::setWindowIcon(packaging::windowIcon());
+    QApplication::setWindowIcon(frame::windowIcon());
     // Every window uses the forms' font. Qt lays a line edit's text out in the application font
     // before the widget's own applies, so with another application font start-up would load and
     // match a second face that nothing shows.

@@ -1,11 +1,13 @@
 #!/usr/bin/python3
-"""The committed icon files: time.ico read header by header, the PNGs, and both against the drawing.
+"""The committed icon files: time.ico read header by header, the PNGs, and all of them, the window
+icon's raw pixels included, against what scripts/make-icon makes of the drawing.
 
 Environment: TIME_SOURCE_DIR, the repository.
 """
 
 import os
 import pathlib
+import shutil
 import struct
 import subprocess
 import sys
@@ -18,6 +20,25 @@ PNG_DIR = SOURCE / "packaging" / "icon"
 
 # What time.ico must hold, in directory order: (width, height, bits per pixel).
 EXPECTED_IMAGES = [(32, 32, 1), (32, 32, 4), (16, 16, 4)]
+
+# The standard sixteen colours of a 4 bpp icon, as (blue, green, red, 0) palette entries.
+SIXTEEN_COLOURS = {
+    (b, g, r, 0)
+    for r, g, b in [
+        (0x00, 0x00, 0x00), (0x80, 0x00, 0x00), (0x00, 0x80, 0x00), (0x80, 0x80, 0x00),
+        (0x00, 0x00, 0x80), (0x80, 0x00, 0x80), (0x00, 0x80, 0x80), (0xC0, 0xC0, 0xC0),
+        (0x80, 0x80, 0x80), (0xFF, 0x00, 0x00), (0x00, 0xFF, 0x00), (0xFF, 0xFF, 0x00),
+        (0x00, 0x00, 0xFF), (0xFF, 0x00, 0xFF), (0x00, 0xFF, 0xFF), (0xFF, 0xFF, 0xFF),
+    ]
+}
+
+# What scripts/make-icon writes, relative to the repository.
+GENERATED = (
+    ["packaging/time.ico"]
+    + [f"packaging/icon/time-{size}.png" for size in (16, 32, 48)]
+    + [f"src/frame/icon/time-{size}.rgba" for size in (16, 32, 48)]
+)
+TOOLS = ("rsvg-convert", "/usr/bin/convert", "icotool")
 
 
 def read_ico(data):
@@ -50,6 +71,7 @@ def read_ico(data):
                 ],
                 "needed": hsize + 4 * palette + (xor_stride + and_stride) * height,
                 "image_size": image_size,
+                "xor_size": xor_stride * height,
                 "xor": offset + hsize + 4 * palette,
                 "and": offset + hsize + 4 * palette + xor_stride * height,
                 "and_stride": and_stride,
@@ -93,7 +115,9 @@ class IcoLayout(unittest.TestCase):
                 self.assertEqual(img["header"], (40, w, 2 * h, 1, bpp, 0))
                 self.assertEqual(len(img["palette"]), 1 << bpp)
                 self.assertEqual(img["size"], img["needed"], "entry size against header and rows")
-                self.assertIn(img["image_size"], (0, img["needed"] - 40 - 4 * len(img["palette"])))
+                # Writers differ on whether the size of the bitmap counts the mask.
+                rows = img["needed"] - 40 - 4 * len(img["palette"])
+                self.assertIn(img["image_size"], (0, img["xor_size"], rows))
 
     def test_images_follow_the_directory_without_overlap(self):
         end = 6 + 16 * len(self.images)
@@ -106,7 +130,10 @@ class IcoLayout(unittest.TestCase):
         two, *sixteen = [img["palette"] for img in self.images]
         self.assertEqual(sorted(two), [(0, 0, 0, 0), (255, 255, 255, 0)], "black and white")
         for palette in sixteen:
-            self.assertEqual(len(set(palette)), 16, "sixteen different colours")
+            # Only the colours an image uses need be there; the rest of the entries are free.
+            self.assertEqual(len(palette), 16)
+            self.assertLessEqual(set(palette), SIXTEEN_COLOURS, "the standard sixteen colours")
+            self.assertGreater(len(set(palette)), 2)
 
     def test_masks_show_a_round_face(self):
         # A clock face: corners see through, the middle is drawn, the colour rows are not blank.
@@ -130,22 +157,21 @@ class Pngs(unittest.TestCase):
 
 class MatchesTheDrawing(unittest.TestCase):
     def test_committed_files_are_what_make_icon_renders(self):
+        missing = [tool for tool in TOOLS if not shutil.which(tool)]
+        self.assertEqual(missing, [], "scripts/make-icon needs these: run scripts/setup test")
         with tempfile.TemporaryDirectory() as out:
             subprocess.run(
                 [sys.executable, str(SOURCE / "scripts" / "make-icon"), "--out", out], check=True
             )
-            made = sorted(p.relative_to(out) for p in pathlib.Path(out).rglob("*") if p.is_file())
-            self.assertEqual(
-                [str(p) for p in made],
-                [f"icon/time-{size}.{kind}" for size in (16, 32, 48) for kind in ("png", "rgba")]
-                + ["time.ico"],
-            )
+            made = [p.relative_to(out) for p in pathlib.Path(out).rglob("*") if p.is_file()]
+            made = sorted(str(p) for p in made)
+            self.assertEqual(made, sorted(GENERATED))
             for rel in made:
-                with self.subTest(file=str(rel)):
-                    committed = (SOURCE / "packaging" / rel).read_bytes()
+                with self.subTest(file=rel):
+                    # Bytes, not pixels: the same tools write the same files.
                     self.assertTrue(
-                        committed == (pathlib.Path(out) / rel).read_bytes(),
-                        f"packaging/{rel} is out of date: run scripts/make-icon and commit",
+                        (SOURCE / rel).read_bytes() == (pathlib.Path(out) / rel).read_bytes(),
+                        f"{rel} is out of date: run scripts/make-icon and commit",
                     )
 
 
