@@ -7,6 +7,7 @@
 #include "frame/frame.h"
 #include "platform/dialogs.h"
 #include "support/fake_dialogs.h"
+#include "support/utf16.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,19 +16,13 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-#include <cstddef>
 #include <memory>
 #include <optional>
 
 namespace {
 
 using test_support::FakeDialogs;
-
-// A text of UTF-16 code units as written, NULs and lone surrogates included.
-template<std::size_t N> QString units(const char16_t (&text)[N])
-{
-    return QString::fromUtf16(text, N - 1);
-}
+using test_support::utf16;
 
 // A bad text with what each text box must make of it. `reads` is the plain hour text that the hour
 // window reads it as, `spelled` the backwards tool's proper-case reversal; nullopt where the
@@ -52,23 +47,23 @@ QList<BadText> badTexts()
             QStringLiteral("5 \r\f\v\n\t") },
         { "40000 letters", QString(40000, u'a'), QStringLiteral("0"), overflow },
         { "40000 digits", QString(40000, u'9'), overflow, overflow },
-        { "NUL before digits", units(u"\u000012"), QStringLiteral("0"), units(u"21\u0000") },
+        { "NUL before digits", utf16(u"\u000012"), QStringLiteral("0"), utf16(u"21\u0000") },
         { "control characters", QStringLiteral("\x01\x1b\x7f") + u'7', QStringLiteral("0"),
             QStringLiteral("7\x7f\x1b\x01") },
         { "emoji", emoji + QStringLiteral(" time"), QStringLiteral("0"),
             QStringLiteral("Emit ") + emoji },
-        { "lone high surrogate", units(u"a\xD800z"), QStringLiteral("0"),
-            units(u"Z\xD800") + u'a' },
-        { "lone low surrogate", units(u"\xDC00 7"), QStringLiteral("0"), units(u"7 \xDC00") },
-        { "hour, then lone surrogate", units(u"7\xD800"), QStringLiteral("7"),
-            units(u"\xD800") + u'7' },
-        { "right-to-left", units(u"\u05e9\u05dc\u05d5\u05dd 5"), QStringLiteral("0"),
-            units(u"5 \u05dd\u05d5\u05dc\u05e9") },
-        { "right-to-left mark", units(u"\u200f5"), QStringLiteral("0"), units(u"5\u200f") },
-        { "Arabic-Indic digit", units(u"\u0665"), QStringLiteral("0"), units(u"\u0665") },
-        { "combining after digit", units(u"5\u0301"), QStringLiteral("5"), units(u"\u03015") },
-        { "combining after letter", units(u"E\u0301"), QStringLiteral("0"), units(u"\u0301e") },
-        { "no-break space", units(u"\u00a05"), QStringLiteral("0"), units(u"5\u00a0") },
+        { "lone high surrogate", utf16(u"a\xD800z"), QStringLiteral("0"),
+            utf16(u"Z\xD800") + u'a' },
+        { "lone low surrogate", utf16(u"\xDC00 7"), QStringLiteral("0"), utf16(u"7 \xDC00") },
+        { "hour, then lone surrogate", utf16(u"7\xD800"), QStringLiteral("7"),
+            utf16(u"\xD800") + u'7' },
+        { "right-to-left", utf16(u"\u05e9\u05dc\u05d5\u05dd 5"), QStringLiteral("0"),
+            utf16(u"5 \u05dd\u05d5\u05dc\u05e9") },
+        { "right-to-left mark", utf16(u"\u200f5"), QStringLiteral("0"), utf16(u"5\u200f") },
+        { "Arabic-Indic digit", utf16(u"\u0665"), QStringLiteral("0"), utf16(u"\u0665") },
+        { "combining after digit", utf16(u"5\u0301"), QStringLiteral("5"), utf16(u"\u03015") },
+        { "combining after letter", utf16(u"E\u0301"), QStringLiteral("0"), utf16(u"\u0301e") },
+        { "no-break space", utf16(u"\u00a05"), QStringLiteral("0"), utf16(u"5\u00a0") },
         { "beyond single", QStringLiteral("1e39"), overflow, QStringLiteral("93e1") },
         { "beyond single, negative", QStringLiteral("-1e39"), overflow, QStringLiteral("93e1-") },
         { "just beyond single", QStringLiteral("3.5e38"), overflow, QStringLiteral("83e5.3") },

@@ -118,7 +118,6 @@ private slots:
     void loadBuildsAndUnloadDestroys();
     void handlerOutlivesUnloadingItsOwnForm();
     void handOverLoadsTargetWhileCurrentIsShown();
-    void lastUnloadEndsTheProgram_data();
     void lastUnloadEndsTheProgram();
     void endFromAHandlerStopsIt();
 
@@ -135,7 +134,7 @@ private slots:
 
     // Leaves the test's event loop through QCoreApplication::exit, which refuses every later
     // QEventLoop::exec() of the run: keep it last.
-    void closingTheWindowLeavesTheEventLoop();
+    void closingTheLastWindowFromItsTitleBarEnds();
 
 private:
     // Each test has its own frame, whose end is recorded instead of leaving the event loop.
@@ -300,34 +299,20 @@ void TstFrame::handOverLoadsTargetWhileCurrentIsShown()
     QVERIFY(m_ends.isEmpty());
 }
 
-void TstFrame::lastUnloadEndsTheProgram_data()
-{
-    QTest::addColumn<bool>("fromTitleBar");
-    QTest::newRow("unload") << false;
-    QTest::newRow("closed from the title bar") << true;
-}
-
 void TstFrame::lastUnloadEndsTheProgram()
 {
-    QFETCH(bool, fromTitleBar);
     FormA &a = m_frame->instance<FormA>();
     FormB &b = m_frame->instance<FormB>();
     a.show();
     b.show();
 
     // Not the last one: the program goes on.
-    if (fromTitleBar)
-        QVERIFY(b.window()->close());
-    else
-        b.unload();
+    b.unload();
     QVERIFY(!b.isLoaded());
     QVERIFY(m_ends.isEmpty());
     QVERIFY(!m_frame->hasEnded());
 
-    if (fromTitleBar)
-        QVERIFY(a.window()->close());
-    else
-        a.unload();
+    a.unload();
     QVERIFY(!a.isLoaded());
     QCOMPARE(m_ends, QList<int>({ 0 }));
     QVERIFY(m_frame->hasEnded());
@@ -556,18 +541,32 @@ void TstFrame::userNameStartsEmpty()
     QVERIFY(Module1::strUserName.isEmpty());
 }
 
-void TstFrame::closingTheWindowLeavesTheEventLoop()
+// Every form's window closes this way, without a question: the one test of it short of the
+// end-to-end run.
+void TstFrame::closingTheLastWindowFromItsTitleBarEnds()
 {
     // The program's own end action, not the test's.
     m_frame->setEndAction([](int code) { QCoreApplication::exit(code); });
     FormA &a = m_frame->instance<FormA>();
+    FormB &b = m_frame->instance<FormB>();
     a.show();
+    b.show();
     QVERIFY(QTest::qWaitForWindowExposed(a.window()));
+
+    // Not the last one: its form is unloaded and the program goes on.
+    QVERIFY(b.window()->close());
+    QVERIFY(!b.isLoaded());
+    QVERIFY(!m_frame->hasEnded());
+
     QEventLoop loop;
     QTimer::singleShot(0, a.window(), [&a] { a.window()->close(); });
     QTimer::singleShot(5000, &loop, [&loop] { loop.exit(99); });
     QCOMPARE(loop.exec(), 0);
+    QVERIFY(!a.isLoaded());
+    QCOMPARE(m_frame->loadedForms(), 0);
     QVERIFY(m_frame->hasEnded());
+    QCOMPARE(m_frame->exitCode(), 0);
+    QVERIFY(m_dialogs->calls.isEmpty());
 }
 
 QTEST_MAIN(TstFrame)

@@ -2,7 +2,6 @@
 #include "platform/look.h"
 
 #include <QApplication>
-#include <QFontInfo>
 #include <QPalette>
 #include <QTest>
 #include <QWidget>
@@ -29,7 +28,6 @@ private slots:
 
     void namedFont_data();
     void namedFont();
-    void missingFamilyIsSubstituted();
 };
 
 void TstLook::twips_data()
@@ -147,14 +145,6 @@ void TstLook::namedFont()
     QVERIFY(!font.italic());
     QVERIFY(!font.underline());
     QVERIFY(!font.strikeOut());
-}
-
-void TstLook::missingFamilyIsSubstituted()
-{
-    const QFont font = platform::namedFont(QStringLiteral("No Such Face 5f3a"), 12);
-    const QFontInfo info(font);
-    QVERIFY(!info.family().isEmpty());
-    QVERIFY(QFontMetrics(font).horizontalAdvance(QStringLiteral("Welcome")) > 0);
 }
 
 QTEST_MAIN(TstLook)

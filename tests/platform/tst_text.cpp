@@ -2,6 +2,8 @@
 // 16-bit conversion, with the run-time errors they raise.
 #include "platform/runtime_error.h"
 #include "platform/text.h"
+#include "support/raised.h"
+#include "support/utf16.h"
 
 #include <QTest>
 
@@ -14,25 +16,8 @@ namespace text = platform::text;
 
 Q_DECLARE_METATYPE(std::optional<std::int32_t>)
 
-namespace {
-
-// The kind of run-time error that f raises, or nothing when it returns normally.
-template<class F> std::optional<RuntimeError::Kind> raised(F f)
-{
-    try {
-        f();
-    } catch (const RuntimeError &error) {
-        return error.kind();
-    }
-    return std::nullopt;
-}
-
-QString utf16(std::initializer_list<char16_t> units)
-{
-    return QString(reinterpret_cast<const QChar *>(std::data(units)), qsizetype(units.size()));
-}
-
-} // namespace
+using test_support::raised;
+using test_support::utf16;
 
 class TstText : public QObject
 {
@@ -80,7 +65,7 @@ void TstText::length_data()
     QTest::newRow("pre-filled text") << QStringLiteral("Please enter your Name in here. ") << 32;
     // A character outside the Basic Multilingual Plane counts as its two code units.
     QTest::newRow("emoji") << QStringLiteral("a\U0001F600") << 3;
-    QTest::newRow("NUL inside") << QString(QStringLiteral("a\0b").constData(), 3) << 3;
+    QTest::newRow("NUL inside") << utf16(u"a\u0000b") << 3;
 }
 
 void TstText::length()
@@ -112,7 +97,7 @@ void TstText::middle_data()
     QTest::newRow("blanks are characters")
         << QStringLiteral("a  b") << 2 << std::optional(2) << QStringLiteral("  ");
     QTest::newRow("half of a surrogate pair")
-        << QStringLiteral("\U0001F600") << 2 << rest << utf16({ 0xDE00 });
+        << QStringLiteral("\U0001F600") << 2 << rest << utf16(u"\xDE00");
 }
 
 void TstText::middle()
@@ -244,8 +229,7 @@ void TstText::properCase_data()
     QTest::newRow("vertical tab") << QStringLiteral("ab\vcd") << QStringLiteral("Ab\vCd");
     QTest::newRow("form feed") << QStringLiteral("ab\fcd") << QStringLiteral("Ab\fCd");
     QTest::newRow("carriage return") << QStringLiteral("ab\rcd") << QStringLiteral("Ab\rCd");
-    QTest::newRow("NUL") << utf16({ u'a', u'b', 0, u'c', u'd' })
-                         << utf16({ u'A', u'b', 0, u'C', u'd' });
+    QTest::newRow("NUL") << utf16(u"ab\u0000cd") << utf16(u"Ab\u0000Cd");
     // Punctuation and other blanks are no separators.
     QTest::newRow("full stop") << QStringLiteral(" .EREH") << QStringLiteral(" .ereh");
     QTest::newRow("apostrophe") << QStringLiteral("o'NEIL") << QStringLiteral("O'neil");
@@ -268,11 +252,9 @@ void TstText::properCase_data()
     QTest::newRow("emoji begins the word")
         << QStringLiteral("\U0001F600ABC") << QStringLiteral("\U0001F600abc");
     QTest::newRow("lone high surrogate kept")
-        << utf16({ 0xD801, u'A', u'b' }) << utf16({ 0xD801, u'a', u'b' });
-    QTest::newRow("lone low surrogate kept")
-        << utf16({ 0xDC00, u' ', u'b' }) << utf16({ 0xDC00, u' ', u'B' });
-    QTest::newRow("reversed pair kept")
-        << utf16({ 0xDE00, 0xD83D, u'x' }) << utf16({ 0xDE00, 0xD83D, u'x' });
+        << utf16(u"\xD801") + QStringLiteral("Ab") << utf16(u"\xD801") + QStringLiteral("ab");
+    QTest::newRow("lone low surrogate kept") << utf16(u"\xDC00 b") << utf16(u"\xDC00 B");
+    QTest::newRow("reversed pair kept") << utf16(u"\xDE00\xD83Dx") << utf16(u"\xDE00\xD83Dx");
 }
 
 void TstText::properCase()

@@ -1,5 +1,6 @@
 #include "forms/hour_conversion/conversions.h"
 
+#include "forms/hour_conversion/conversions_p.h"
 #include "forms/hour_conversion/number_text.h"
 #include "platform/runtime_error.h"
 
@@ -111,7 +112,7 @@ const Conversion *findConversion(QStringView button)
     return row == table.end() ? nullptr : &*row;
 }
 
-void HourConversion::AddHours(float &first, float &second, float &result)
+void AddHours(float &first, float &second, float &result)
 {
     const float sum = first + second;
     if (!std::isfinite(sum))
@@ -119,7 +120,7 @@ void HourConversion::AddHours(float &first, float &second, float &result)
     result = sum;
 }
 
-void HourConversion::SubtractHours(float &first, float &second, float &result)
+void SubtractHours(float &first, float &second, float &result)
 {
     const float difference = second - first;
     if (!std::isfinite(difference))

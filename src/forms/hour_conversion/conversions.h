@@ -7,8 +7,6 @@
 
 #include <array>
 
-class TstConversions;
-
 namespace hour_conversion {
 
 enum class Operation { Add, Subtract };
@@ -48,14 +46,6 @@ public:
     // error for a typed number beyond the double range and for India to UK's rounding of the
     // difference, and the floating-point error when a single-precision hour becomes infinite.
     static QString caption(const Conversion &row, QStringView typed);
-
-private:
-    friend class ::TstConversions;
-
-    // first + second into result, which is written only when the sum is finite.
-    static void AddHours(float &first, float &second, float &result);
-    // second - first into result, which is written only when the difference is finite.
-    static void SubtractHours(float &first, float &second, float &result);
 };
 
 } // namespace hour_conversion

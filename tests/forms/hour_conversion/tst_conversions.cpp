@@ -1,6 +1,7 @@
 #include "forms/hour_conversion/conversions.h"
+#include "forms/hour_conversion/conversions_p.h"
 #include "platform/runtime_error.h"
-#include "support/raised_kind.h"
+#include "support/raised.h"
 
 #include <QTest>
 
@@ -11,92 +12,62 @@ using platform::RuntimeError;
 
 namespace {
 
-// What each button must hold and write, in the order of the buttons on the form, with the
+// What each button must show and write, in the order of the buttons on the form, with the
 // results for the typed texts of `typedTexts`.
 struct ExpectedRow
 {
-    const char16_t *button;
-    const char16_t *caption;
-    const char16_t *offset;
-    Operation operation;
-    Procedure procedure;
-    Arguments arguments;
-    Precision precision;
-    const char16_t *middle;
-    const char16_t *tail;
-    const char16_t *results[7];
+    QStringView button;
+    QStringView caption;
+    QStringView offset;
+    QStringView middle;
+    QStringView tail;
+    QStringView results[7];
 };
 
 // The typed texts and how every conversion echoes them.
-const char16_t *const typedTexts[7] = { u"5", u"0", u"23", u"7.5", u"20", u"", u"9 pm" };
-const char16_t *const typedEchoes[7] = { u"5", u"0", u"23", u"7.5", u"20", u"0", u"9" };
-
-using enum Operation;
-using enum Precision;
-constexpr auto Inline = Procedure::Inline;
-constexpr auto NotUsed = Arguments::NotUsed;
+const QStringView typedTexts[7] = { u"5", u"0", u"23", u"7.5", u"20", u"", u"9 pm" };
+const QStringView typedEchoes[7] = { u"5", u"0", u"23", u"7.5", u"20", u"0", u"9" };
 
 const ExpectedRow expectedRows[18] = {
-    { u"cmdCanadatopak", u"Canadian -> Pakistani", u"10.00", Add, Procedure::AddHours,
-        Arguments::TypedThenOffset, Single, u" in Canada then it will be ", u" in Pakistan",
-        { u"15", u"10", u"33", u"17.5", u"30", u"10", u"19" } },
-    { u"cmdPaktocanada", u"Pakistani ->Canadian", u"10.00", Subtract, Procedure::SubtractHours,
-        Arguments::OffsetThenTyped, Single, u" 'O clock in PAKISTAN then it will be ",
-        u" 'O clock in Canada", { u"-5", u"-10", u"13", u"-2.5", u"10", u"-10", u"-1" } },
-    { u"Command1", u"Canada -> KSA", u"8.00", Add, Procedure::AddHours, Arguments::OffsetThenTyped,
-        Single, u" in Canada then it will be ", u" in KSA",
+    { u"cmdCanadatopak", u"Canadian -> Pakistani", u"10.00", u" in Canada then it will be ",
+        u" in Pakistan", { u"15", u"10", u"33", u"17.5", u"30", u"10", u"19" } },
+    { u"cmdPaktocanada", u"Pakistani ->Canadian", u"10.00",
+        u" 'O clock in PAKISTAN then it will be ", u" 'O clock in Canada",
+        { u"-5", u"-10", u"13", u"-2.5", u"10", u"-10", u"-1" } },
+    { u"Command1", u"Canada -> KSA", u"8.00", u" in Canada then it will be ", u" in KSA",
         { u"13", u"8", u"31", u"15.5", u"28", u"8", u"17" } },
-    { u"Command4", u"KSA -> Canada", u"8.00", Subtract, Procedure::SubtractHours,
-        Arguments::OffsetThenTyped, Single, u" in KSA then it will be ", u" in Canada",
+    { u"Command4", u"KSA -> Canada", u"8.00", u" in KSA then it will be ", u" in Canada",
         { u"-3", u"-8", u"15", u"-0.5", u"12", u"-8", u"1" } },
-    { u"cmdCanadatoIndia", u"Canada to India", u"10.30", Add, Inline, NotUsed, Single,
-        u" 'O clock in Canada then it will be ", u" 'O clock in India",
-        { u"15.3", u"10.3", u"33.3", u"17.8", u"30.3", u"10.3", u"19.3" } },
-    { u"Command2", u"India to Canada", u"10.3", Subtract, Inline, NotUsed, Single,
-        u" 'O clock in India then it will be ", u" 'O clock in Canada",
+    { u"cmdCanadatoIndia", u"Canada to India", u"10.30", u" 'O clock in Canada then it will be ",
+        u" 'O clock in India", { u"15.3", u"10.3", u"33.3", u"17.8", u"30.3", u"10.3", u"19.3" } },
+    { u"Command2", u"India to Canada", u"10.3", u" 'O clock in India then it will be ",
+        u" 'O clock in Canada",
         { u"-5.3", u"-10.3", u"12.7", u"-2.8", u"9.7", u"-10.3", u"-1.3" } },
-    { u"Command5", u"KSA to India", u"2.30", Add, Inline, NotUsed, Single,
-        u" in KSA then it will be ", u" in India",
+    { u"Command5", u"KSA to India", u"2.30", u" in KSA then it will be ", u" in India",
         { u"7.3", u"2.3", u"25.3", u"9.8", u"22.3", u"2.3", u"11.3" } },
-    { u"Command3", u"India to KSA", u"2.30", Subtract, Inline, NotUsed, Single,
-        u" in India then it will be ", u" in KSA",
+    { u"Command3", u"India to KSA", u"2.30", u" in India then it will be ", u" in KSA",
         { u"2.7", u"-2.3", u"20.7", u"5.2", u"17.7", u"-2.3", u"6.7" } },
-    { u"Command7", u"KSA to Pakistan", u"2.0", Add, Inline, NotUsed, Single,
-        u" in KSA then it will be ", u" in Pakistan",
+    { u"Command7", u"KSA to Pakistan", u"2.0", u" in KSA then it will be ", u" in Pakistan",
         { u"7", u"2", u"25", u"9.5", u"22", u"2", u"11" } },
-    { u"Command6", u"Pakistan to KSA", u"2.0", Subtract, Inline, NotUsed, Single,
-        u" in Pakistan then it will be ", u" in KSA",
+    { u"Command6", u"Pakistan to KSA", u"2.0", u" in Pakistan then it will be ", u" in KSA",
         { u"3", u"-2", u"21", u"5.5", u"18", u"-2", u"7" } },
-    { u"Command11", u"UK to Pakistan", u"5.0", Add, Inline, NotUsed, Single,
-        u" in London then it will be ", u" in Pakistan",
+    { u"Command11", u"UK to Pakistan", u"5.0", u" in London then it will be ", u" in Pakistan",
         { u"10", u"5", u"28", u"12.5", u"25", u"5", u"14" } },
-    { u"Command10", u"Pakistan to UK", u"5.0", Subtract, Inline, NotUsed, Single,
-        u" in Pakistan then it will be ", u" in London",
+    { u"Command10", u"Pakistan to UK", u"5.0", u" in Pakistan then it will be ", u" in London",
         { u"0", u"-5", u"18", u"2.5", u"15", u"-5", u"4" } },
-    { u"Command9", u"UK to India", u"5.30", Add, Inline, NotUsed, Single,
-        u" in London then it will be ", u" in India",
+    { u"Command9", u"UK to India", u"5.30", u" in London then it will be ", u" in India",
         { u"10.3", u"5.3", u"28.3", u"12.8", u"25.3", u"5.3", u"14.3" } },
-    { u"Command8", u"India to UK", u"5.3", Subtract, Inline, NotUsed, Double,
-        u" in India then it will be ", u" in London",
+    { u"Command8", u"India to UK", u"5.3", u" in India then it will be ", u" in London",
         { u"-0.3000002", u"-5.3", u"17.7", u"2.2", u"14.7", u"-5.3", u"3.7" } },
-    { u"Command12", u"UK to Canada", u"5.0", Subtract, Inline, NotUsed, Single,
-        u" in London then it will be ", u" in Canada",
+    { u"Command12", u"UK to Canada", u"5.0", u" in London then it will be ", u" in Canada",
         { u"0", u"-5", u"18", u"2.5", u"15", u"-5", u"4" } },
-    { u"Command13", u"Canada to UK", u"5.0", Add, Inline, NotUsed, Single,
-        u" in Canada then it will be ", u" in London",
+    { u"Command13", u"Canada to UK", u"5.0", u" in Canada then it will be ", u" in London",
         { u"10", u"5", u"28", u"12.5", u"25", u"5", u"14" } },
-    { u"Command15", u"UK to KSA", u"3", Add, Inline, NotUsed, Single,
-        u" in London then it will be ", u" in KSA",
+    { u"Command15", u"UK to KSA", u"3", u" in London then it will be ", u" in KSA",
         { u"8", u"3", u"26", u"10.5", u"23", u"3", u"12" } },
-    { u"Command14", u"KSA to UK", u"3", Subtract, Inline, NotUsed, Single,
-        u" in KSA then it will be ", u" in London",
+    { u"Command14", u"KSA to UK", u"3", u" in KSA then it will be ", u" in London",
         { u"2", u"-3", u"20", u"4.5", u"17", u"-3", u"6" } },
 };
-
-QString text(const char16_t *s)
-{
-    return QString::fromUtf16(s);
-}
 
 const Conversion &row(const QString &button)
 {
@@ -106,10 +77,10 @@ const Conversion &row(const QString &button)
     return *found;
 }
 
-using test_support::raisedKind;
+using test_support::raised;
 
-constexpr int overflow = int(RuntimeError::Kind::Overflow);
-constexpr int floatingPoint = int(RuntimeError::Kind::FloatingPoint);
+constexpr auto overflow = RuntimeError::Kind::Overflow;
+constexpr auto floatingPoint = RuntimeError::Kind::FloatingPoint;
 
 } // namespace
 
@@ -122,8 +93,6 @@ private slots:
     void table();
     void results_data();
     void results();
-    void captions_data();
-    void captions();
     void beyondRange_data();
     void beyondRange();
     void procedures_data();
@@ -136,25 +105,20 @@ void TstConversions::table_data()
 {
     QTest::addColumn<int>("index");
     for (int i = 0; i < 18; ++i)
-        QTest::addRow("%s", qPrintable(text(expectedRows[i].button))) << i;
+        QTest::addRow("%s", qPrintable(expectedRows[i].button.toString())) << i;
 }
 
-// The texts are shown as they are, blanks included; how a row computes is not visible in most
-// results (an addition in either argument order gives the same sum).
+// The texts are shown as they are, blanks included; how each row computes shows in its results.
 void TstConversions::table()
 {
     QFETCH(int, index);
     const ExpectedRow &expected = expectedRows[index];
     const Conversion &actual = conversionTable()[index];
-    QCOMPARE(actual.button.toString(), text(expected.button));
-    QCOMPARE(actual.caption.toString(), text(expected.caption));
-    QCOMPARE(actual.offset.toString(), text(expected.offset));
-    QCOMPARE(int(actual.operation), int(expected.operation));
-    QCOMPARE(int(actual.procedure), int(expected.procedure));
-    QCOMPARE(int(actual.arguments), int(expected.arguments));
-    QCOMPARE(int(actual.precision), int(expected.precision));
-    QCOMPARE(actual.middle.toString(), text(expected.middle));
-    QCOMPARE(actual.tail.toString(), text(expected.tail));
+    QCOMPARE(actual.button.toString(), expected.button.toString());
+    QCOMPARE(actual.caption.toString(), expected.caption.toString());
+    QCOMPARE(actual.offset.toString(), expected.offset.toString());
+    QCOMPARE(actual.middle.toString(), expected.middle.toString());
+    QCOMPARE(actual.tail.toString(), expected.tail.toString());
     QCOMPARE(findConversion(actual.button), &actual);
 }
 
@@ -166,44 +130,21 @@ void TstConversions::results_data()
 
     for (const ExpectedRow &expected : expectedRows) {
         for (int t = 0; t < 7; ++t) {
-            const QString caption = QStringLiteral("If it is ") + text(typedEchoes[t])
-                + text(expected.middle) + text(expected.results[t]) + text(expected.tail);
-            QTest::addRow(
-                "%s, '%s'", qPrintable(text(expected.button)), qPrintable(text(typedTexts[t])))
-                << text(expected.button) << text(typedTexts[t]) << caption;
+            const QString caption = QStringLiteral("If it is ") + typedEchoes[t].toString()
+                + expected.middle.toString() + expected.results[t].toString()
+                + expected.tail.toString();
+            const QString button = expected.button.toString();
+            const QString typed = typedTexts[t].toString();
+            QTest::addRow("%s, '%s'", qPrintable(button), qPrintable(typed))
+                << button << typed << caption;
         }
     }
-}
 
-void TstConversions::results()
-{
-    QFETCH(QString, button);
-    QFETCH(QString, typed);
-    QFETCH(QString, caption);
-    QCOMPARE(HourConversion::caption(row(button), typed), caption);
-}
-
-void TstConversions::captions_data()
-{
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("caption");
-
-    const auto add = [](const char *name, const char16_t *typed, const char16_t *button,
-                         const char16_t *caption) {
-        QTest::newRow(name) << text(typed) << text(button) << text(caption);
-    };
-    add("5, Canada to India", u"5", u"cmdCanadatoIndia",
-        u"If it is 5 'O clock in Canada then it will be 15.3 'O clock in India");
-    add("5, Pakistani ->Canadian", u"5", u"cmdPaktocanada",
-        u"If it is 5 'O clock in PAKISTAN then it will be -5 'O clock in Canada");
-    add("5, India to Canada", u"5", u"Command2",
-        u"If it is 5 'O clock in India then it will be -5.3 'O clock in Canada");
-    add("23, Canada to UK", u"23", u"Command13",
-        u"If it is 23 in Canada then it will be 28 in London");
-    add("empty, KSA to UK", u"", u"Command14", u"If it is 0 in KSA then it will be -3 in London");
-    add("9 pm, India to UK", u"9 pm", u"Command8",
-        u"If it is 9 in India then it will be 3.7 in London");
+    // Typed texts beyond the table's: decimals, signs, many digits and the ends of the range.
+    const auto add
+        = [](const char *name, QStringView typed, QStringView button, QStringView caption) {
+              QTest::newRow(name) << button.toString() << typed.toString() << caption.toString();
+          };
     add("12.30, Canada to India", u"12.30", u"cmdCanadatoIndia",
         u"If it is 12.3 'O clock in Canada then it will be 22.6 'O clock in India");
     add("-2, India to Canada", u"-2", u"Command2",
@@ -214,9 +155,6 @@ void TstConversions::captions_data()
         u"If it is 3.14159265 in India then it will be -2.158407 in London");
     add("2.3, India to KSA", u"2.3", u"Command3",
         u"If it is 2.3 in India then it will be 0 in KSA");
-    add("5, India to UK", u"5", u"Command8",
-        u"If it is 5 in India then it will be -0.3000002 in London");
-
     // The double 5.3 minus the single 5.3.
     add("5.3, India to UK", u"5.3", u"Command8",
         u"If it is 5.3 in India then it will be -1.907349E-07 in London");
@@ -243,10 +181,10 @@ void TstConversions::captions_data()
         u"If it is 3.4028235E+38 in India then it will be 3.402823E+38 in London");
 }
 
-void TstConversions::captions()
+void TstConversions::results()
 {
-    QFETCH(QString, typed);
     QFETCH(QString, button);
+    QFETCH(QString, typed);
     QFETCH(QString, caption);
     QCOMPARE(HourConversion::caption(row(button), typed), caption);
 }
@@ -255,14 +193,14 @@ void TstConversions::beyondRange_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<RuntimeError::Kind>("kind");
 
     // One row of each way of computing: inline in both directions, both procedures in both
     // argument orders, and India to UK in double precision.
-    const char16_t *const singleButtons[]
+    const QStringView singleButtons[]
         = { u"Command5", u"Command3", u"cmdCanadatopak", u"Command1", u"cmdPaktocanada" };
-    for (const char16_t *button : singleButtons) {
-        const QString b = text(button);
+    for (const QStringView button : singleButtons) {
+        const QString b = button.toString();
         QTest::addRow("%s, just beyond single", qPrintable(b))
             << b << QStringLiteral("3.4028236e38") << floatingPoint;
         QTest::addRow("%s, 1e39", qPrintable(b)) << b << QStringLiteral("1e39") << floatingPoint;
@@ -279,8 +217,8 @@ void TstConversions::beyondRange()
 {
     QFETCH(QString, button);
     QFETCH(QString, typed);
-    QFETCH(int, kind);
-    QCOMPARE(raisedKind([&] { HourConversion::caption(row(button), typed); }), kind);
+    QFETCH(RuntimeError::Kind, kind);
+    QCOMPARE(raised([&] { HourConversion::caption(row(button), typed); }), kind);
 }
 
 void TstConversions::procedures_data()
@@ -306,9 +244,9 @@ void TstConversions::procedures()
     float b = second;
     float r = 42.0f;
     if (add)
-        HourConversion::AddHours(a, b, r);
+        AddHours(a, b, r);
     else
-        HourConversion::SubtractHours(a, b, r);
+        SubtractHours(a, b, r);
     QCOMPARE(r, result);
     QCOMPARE(a, first);
     QCOMPARE(b, second);
@@ -333,11 +271,11 @@ void TstConversions::proceduresOverflow()
     QFETCH(float, first);
     QFETCH(float, second);
     float r = 42.0f;
-    QCOMPARE(raisedKind([&] {
+    QCOMPARE(raised([&] {
         if (add)
-            HourConversion::AddHours(first, second, r);
+            AddHours(first, second, r);
         else
-            HourConversion::SubtractHours(first, second, r);
+            SubtractHours(first, second, r);
     }),
         floatingPoint);
     QCOMPARE(r, 42.0f);

@@ -80,19 +80,11 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("5 Canada to India")
-            << QStringLiteral("5") << QStringLiteral("Canada to India")
-            << QStringLiteral(
-                   "If it is 5 'O clock in Canada then it will be 15.3 'O clock in India");
-        QTest::newRow("9 pm India to UK") << QStringLiteral("9 pm") << QStringLiteral("India to UK")
-                                          << QStringLiteral("If it is 9 in India then it will be "
-                                                            "3.7 in London");
+        // The sentences are tst_conversions', each button's wiring to its own row tst_bad_input's;
+        // here the box as typed, Enter and all, reaches the conversion.
         QTest::newRow("two lines read the first")
             << QStringLiteral("5\n7") << QStringLiteral("Canada to UK")
             << QStringLiteral("If it is 5 in Canada then it will be 10 in London");
-        QTest::newRow("through AddHours")
-            << QStringLiteral("7.5") << QStringLiteral("Canadian -> Pakistani")
-            << QStringLiteral("If it is 7.5 in Canada then it will be 17.5 in Pakistan");
     }
     void typedHourConverts()
     {
@@ -113,14 +105,9 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("button");
-        QTest::newRow("beyond single, inline")
-            << QStringLiteral("1e39") << QStringLiteral("KSA to India");
-        QTest::newRow("beyond single, AddHours")
-            << QStringLiteral("-1e39") << QStringLiteral("Canada -> KSA");
-        QTest::newRow("beyond single, India to UK")
-            << QStringLiteral("4e38") << QStringLiteral("India to UK");
-        QTest::newRow("beyond double")
-            << QStringLiteral("1e400") << QStringLiteral("India to Canada");
+        // Which texts raise which error is tst_conversions'; every overflowing text through every
+        // button tst_bad_input's.
+        QTest::newRow("beyond single") << QStringLiteral("1e39") << QStringLiteral("KSA to India");
     }
     void overflowIsReportedAndChangesNothing()
     {
@@ -172,13 +159,6 @@ private slots:
         QCOMPARE(m_ends, QList<int> { 0 });
         QVERIFY(m_frame->hasEnded());
         QVERIFY(!window || !window->isVisible());
-    }
-
-    void titleBarCloseEnds()
-    {
-        frmForm1().window()->close();
-        QCOMPARE(m_ends, QList<int> { 0 });
-        QVERIFY(m_dialogs->calls.isEmpty());
     }
 
     void tabOrder()

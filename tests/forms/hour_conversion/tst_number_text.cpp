@@ -1,6 +1,6 @@
 #include "forms/hour_conversion/number_text.h"
 #include "platform/runtime_error.h"
-#include "support/raised_kind.h"
+#include "support/raised.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -40,7 +40,7 @@ QByteArray mismatch(double got, double expected)
     return "got " + exact(got) + ", expected " + exact(expected);
 }
 
-using test_support::raisedKind;
+using test_support::raised;
 
 // What printf's %G writes, the reference for the number texts.
 QString printfG(double v, int precision)
@@ -221,8 +221,7 @@ void TstNumberText::leadingNumberBeyondDoubleRange_data()
 void TstNumberText::leadingNumberBeyondDoubleRange()
 {
     QFETCH(QString, text);
-    QCOMPARE(raisedKind([&] { hour_conversion::leadingNumber(text); }),
-        int(RuntimeError::Kind::Overflow));
+    QCOMPARE(raised([&] { hour_conversion::leadingNumber(text); }), RuntimeError::Kind::Overflow);
 }
 
 void TstNumberText::decimalToSingle_data()
@@ -270,8 +269,7 @@ void TstNumberText::decimalToSingleBeyondSingleRange_data()
 void TstNumberText::decimalToSingleBeyondSingleRange()
 {
     QFETCH(QString, text);
-    QCOMPARE(raisedKind([&] { hour_conversion::decimalToSingle(text); }),
-        int(RuntimeError::Kind::Overflow));
+    QCOMPARE(raised([&] { hour_conversion::decimalToSingle(text); }), RuntimeError::Kind::Overflow);
 }
 
 // The rounding of the typed hour to single: infinite exactly from halfway past the largest single.

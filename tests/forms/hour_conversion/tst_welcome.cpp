@@ -1,9 +1,12 @@
 #include "forms/hour_conversion/welcome.h"
 #include "platform/runtime_error.h"
+#include "support/raised.h"
 
 #include <QTest>
 
 using hour_conversion::welcomeCaption;
+using platform::RuntimeError;
+using test_support::raised;
 
 class TstWelcome : public QObject
 {
@@ -48,12 +51,7 @@ private slots:
         QString name(blankAt + 2, QLatin1Char('x'));
         name[blankAt - 1] = QLatin1Char(' ');
         if (overflows) {
-            try {
-                welcomeCaption(name);
-                QFAIL("no overflow");
-            } catch (const platform::RuntimeError &error) {
-                QCOMPARE(error.kind(), platform::RuntimeError::Kind::Overflow);
-            }
+            QCOMPARE(raised([&] { welcomeCaption(name); }), RuntimeError::Kind::Overflow);
         } else {
             const QString caption = welcomeCaption(name);
             // name, then the two characters after the blank, then the whole name again.
@@ -64,7 +62,7 @@ private slots:
     void secondBlankPastLimit()
     {
         QString name = QStringLiteral("a ") + QString(40000, QLatin1Char('x')) + QLatin1Char(' ');
-        QVERIFY_THROWS_EXCEPTION(platform::RuntimeError, welcomeCaption(name));
+        QCOMPARE(raised([&] { welcomeCaption(name); }), RuntimeError::Kind::Overflow);
     }
 };
 

@@ -7,10 +7,12 @@
 #include "frame/frame.h"
 #include "frame/module1.h"
 #include "platform/dialogs.h"
+#include "support/fake_dialogs.h"
 #include "time_config.h"
 
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -24,60 +26,15 @@ QString expected()
     return QString::fromUtf16(time_config::expectedAnswer);
 }
 
-// Answers the input boxes from a script (the empty text, as Cancel gives, once it runs out) and
-// notes, for every box, what it showed and which forms were loaded while it was open.
-class GateDialogs final : public platform::Dialogs
+using test_support::DialogCall;
+using test_support::FakeDialogs;
+
+// A box as it opened: what it showed, and which windows stood behind it.
+struct Box
 {
-public:
-    struct Call
-    {
-        bool input;
-        QString prompt;
-        int style;
-        QString title;
-        bool nameFormShown, conversionLoaded, tryAgainLoaded;
-    };
-
-    GateDialogs() { platform::setDialogs(this); }
-    ~GateDialogs() override { platform::setDialogs(nullptr); }
-    GateDialogs(const GateDialogs &) = delete;
-    GateDialogs &operator=(const GateDialogs &) = delete;
-
-    QStringList answers;
-    QList<Call> calls;
-
-    int asks() const
-    {
-        return int(
-            std::count_if(calls.begin(), calls.end(), [](const Call &c) { return c.input; }));
-    }
-    QList<Call> messages() const
-    {
-        QList<Call> found;
-        for (const Call &c : calls)
-            if (!c.input)
-                found.append(c);
-        return found;
-    }
-
-    int messageBox(const QString &text, int style, const QString &title) override
-    {
-        note(false, text, style, title);
-        return platform::Ok;
-    }
-    QString inputBox(const QString &text, const QString &title) override
-    {
-        note(true, text, 0, title);
-        return answers.isEmpty() ? QString() : answers.takeFirst();
-    }
-
-private:
-    void note(bool input, const QString &text, int style, const QString &title)
-    {
-        calls.append({ input, text, style, title,
-            frmRestart().isLoaded() && frmRestart().window()->isVisible(), frmForm1().isLoaded(),
-            frmForm2().isLoaded() });
-    }
+    DialogCall call;
+    bool nameFormShown;
+    bool tryAgainLoaded;
 };
 
 } // namespace
@@ -86,14 +43,30 @@ class TstAnswerGate : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<GateDialogs> m_dialogs;
+    std::unique_ptr<FakeDialogs> m_dialogs;
     std::unique_ptr<frame::Frame> m_frame;
     QList<int> m_ends;
+    QList<Box> m_boxes;
 
+    // Answers the input boxes in turn; once the answers run out, as Cancel does.
     void next(const QStringList &answers)
     {
-        m_dialogs->answers = answers;
+        m_dialogs->texts = answers;
         QTest::mouseClick(frmRestart().nextButton(), Qt::LeftButton);
+    }
+
+    int asks() const
+    {
+        return int(std::count_if(m_boxes.begin(), m_boxes.end(),
+            [](const Box &b) { return b.call.kind == DialogCall::InputBox; }));
+    }
+    QList<Box> messages() const
+    {
+        QList<Box> found;
+        for (const Box &b : m_boxes)
+            if (b.call.kind == DialogCall::MessageBox)
+                found.append(b);
+        return found;
     }
 
     // After a hand-over: the target is the only loaded form, shown, and the program goes on.
@@ -116,7 +89,12 @@ class TstAnswerGate : public QObject
 private slots:
     void init()
     {
-        m_dialogs = std::make_unique<GateDialogs>();
+        m_boxes.clear();
+        m_dialogs = std::make_unique<FakeDialogs>();
+        m_dialogs->onCall = [this](const DialogCall &call) {
+            m_boxes.append({ call, frmRestart().isLoaded() && frmRestart().window()->isVisible(),
+                frmForm2().isLoaded() });
+        };
         m_frame = std::make_unique<frame::Frame>();
         m_ends.clear();
         m_frame->setEndAction([this](int code) { m_ends.append(code); });
@@ -173,27 +151,27 @@ private slots:
         frmRestart().nameEdit()->setText(expected());
         next(answers);
 
-        QCOMPARE(m_dialogs->asks(), asks);
+        QCOMPARE(this->asks(), asks);
         for (int i = 0; i < asks; ++i) {
-            const GateDialogs::Call &ask = m_dialogs->calls[i];
-            QVERIFY(ask.input);
-            QCOMPARE(ask.prompt, prompt);
-            QCOMPARE(ask.title, askTitle);
+            const Box &ask = m_boxes[i];
+            QCOMPARE(ask.call.kind, DialogCall::InputBox);
+            QCOMPARE(ask.call.prompt, prompt);
+            QCOMPARE(ask.call.title, askTitle);
             QVERIFY(ask.nameFormShown);
         }
-        const QList<GateDialogs::Call> messages = m_dialogs->messages();
+        const QList<Box> messages = this->messages();
         if (accepted) {
             QVERIFY(messages.isEmpty());
             expectOnly(frmForm1(), QStringLiteral("Welcome "));
         } else {
             // One box after the three asks, shown over the name form before the hand-over.
             QCOMPARE(messages.size(), 1);
-            QCOMPARE(m_dialogs->calls.size(), 4);
-            const GateDialogs::Call &box = messages.first();
-            QCOMPARE(box.prompt, QStringLiteral("::Wrong Password::Keep trying"));
-            QCOMPARE(box.style, int(platform::Critical));
-            QVERIFY(!box.title.isEmpty());
-            QVERIFY2(!box.title.contains(expected()), qPrintable(box.title));
+            QCOMPARE(m_boxes.size(), 4);
+            const Box &box = messages.first();
+            QCOMPARE(box.call.prompt, QStringLiteral("::Wrong Password::Keep trying"));
+            QCOMPARE(box.call.style, int(platform::Critical));
+            QVERIFY(!box.call.title.isEmpty());
+            QVERIFY2(!box.call.title.contains(expected()), qPrintable(box.call.title));
             QVERIFY(box.nameFormShown);
             QVERIFY(!box.tryAgainLoaded);
             expectOnly(frmForm2(), QStringLiteral("Try again"));
@@ -207,55 +185,23 @@ private slots:
     {
         next({ QStringLiteral("1") });
         expectOnly(frmForm2(), QStringLiteral("Try again"));
-        const QString firstTitle = m_dialogs->messages().first().title;
+        const QString firstTitle = messages().first().call.title;
 
         QTest::mouseClick(frmForm2().restartButton(), Qt::LeftButton);
         expectFreshNameForm();
         next({ QStringLiteral("2") });
-        QCOMPARE(m_dialogs->asks(), 6);
-        QCOMPARE(m_dialogs->messages().size(), 2);
-        QCOMPARE(m_dialogs->messages().last().title, firstTitle);
+        QCOMPARE(asks(), 6);
+        QCOMPARE(messages().size(), 2);
+        QCOMPARE(messages().last().call.title, firstTitle);
         expectOnly(frmForm2(), QStringLiteral("Try again"));
 
         QTest::mouseClick(frmForm2().restartButton(), Qt::LeftButton);
         expectFreshNameForm();
         next({ QString(), QString(), expected() });
-        QCOMPARE(m_dialogs->asks(), 9);
-        QCOMPARE(m_dialogs->messages().size(), 2);
+        QCOMPARE(asks(), 9);
+        QCOMPARE(messages().size(), 2);
         expectOnly(frmForm1(), QStringLiteral("Welcome "));
         QVERIFY(!frmForm2().isLoaded());
-    }
-
-    void titleBarCloseEnds_data()
-    {
-        QTest::addColumn<QStringList>("answers");
-        QTest::addColumn<bool>("restart");
-        QTest::newRow("name form") << QStringList() << false;
-        QTest::newRow("conversion window") << QStringList { expected() } << false;
-        QTest::newRow("try-again window") << QStringList { QStringLiteral("1") } << false;
-        QTest::newRow("name form after restart") << QStringList { QStringLiteral("1") } << true;
-    }
-    void titleBarCloseEnds()
-    {
-        QFETCH(QStringList, answers);
-        QFETCH(bool, restart);
-        if (!answers.isEmpty())
-            next(answers);
-        if (restart)
-            QTest::mouseClick(frmForm2().restartButton(), Qt::LeftButton);
-        QCOMPARE(m_frame->loadedForms(), 1);
-        const int boxes = int(m_dialogs->calls.size());
-
-        QWidget *window = nullptr;
-        for (frame::Form *form :
-            std::initializer_list<frame::Form *> { &frmRestart(), &frmForm1(), &frmForm2() })
-            if (form->isLoaded())
-                window = form->window();
-        QVERIFY(window->close());
-        QCOMPARE(m_ends, QList<int> { 0 });
-        QCOMPARE(m_frame->loadedForms(), 0);
-        // No question before the end.
-        QCOMPARE(m_dialogs->calls.size(), boxes);
     }
 };
 

@@ -1,5 +1,5 @@
 // The name form on screen: its start state and layout, the three tools clicked through the real
-// buttons, the overflow report, focus and keys, and the end of the program when it is closed.
+// buttons, the overflow report, focus and keys.
 #include "forms/name_form/name_form.h"
 #include "frame/frame.h"
 #include "platform/dialogs.h"
@@ -49,11 +49,8 @@ private slots:
     void buttonCaptionsFitInTwoLines();
     void coloursAndFonts();
 
-    void highlightSelectsAllThenFocuses_data();
     void highlightSelectsAllThenFocuses();
-    void letterCount_data();
     void letterCount();
-    void backwards_data();
     void backwards();
     void eachClickReplacesTheCaption();
     void overflowIsReportedAndTheFormGoesOn();
@@ -62,10 +59,6 @@ private slots:
     void tabOrder();
     void accessKeys();
     void reloadStartsFromTheDesign();
-
-    // Leaves the test's event loop through QCoreApplication::exit, which refuses every later
-    // QEventLoop::exec() of the run: keep it last.
-    void closingTheWindowEndsTheProgram();
 
 private:
     name_form::NameForm &form() { return frmRestart(); }
@@ -219,22 +212,13 @@ void TstNameForm::coloursAndFonts()
     QVERIFY(orange);
 }
 
-void TstNameForm::highlightSelectsAllThenFocuses_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::newRow("untouched") << prefilled;
-    QTest::newRow("typed name") << QStringLiteral("Ada Lovelace");
-    QTest::newRow("empty") << QString();
-    QTest::newRow("emoji") << QStringLiteral("x\U0001F600");
-    QTest::newRow("beyond 16 bits") << QString(40000, u'n');
-}
-
+// With the cursor inside the text, so that selecting from the cursor on would show. The bad texts
+// through this button are tst_bad_input's.
 void TstNameForm::highlightSelectsAllThenFocuses()
 {
-    QFETCH(QString, text);
+    const QString text = QStringLiteral("Ada Lovelace");
     QLineEdit *box = form().nameEdit();
-    if (text != prefilled)
-        type(text);
+    type(text);
     box->setCursorPosition(1);
     click(form().countButton());
     const QString caption = form().resultLabel()->text();
@@ -245,70 +229,31 @@ void TstNameForm::highlightSelectsAllThenFocuses()
     click(form().highlightButton());
     QCOMPARE(QApplication::focusWidget(), box);
     QCOMPARE(box->selectedText(), text);
-    if (!text.isEmpty()) {
-        QCOMPARE(box->selectionStart(), 0);
-        QCOMPARE(box->selectionLength(), text.size());
-    } else {
-        QVERIFY(!box->hasSelectedText());
-    }
+    QCOMPARE(box->selectionStart(), 0);
+    QCOMPARE(box->selectionLength(), text.size());
     QCOMPARE(box->text(), text);
     QCOMPARE(form().resultLabel()->text(), caption);
 }
 
-void TstNameForm::letterCount_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("caption");
-    QTest::newRow("untouched") << prefilled << QStringLiteral("Your name Consists 32 Letters");
-    QTest::newRow("empty") << QString() << QStringLiteral("Your name Consists 0 Letters");
-    QTest::newRow("three blanks") << QStringLiteral("   ")
-                                  << QStringLiteral("Your name Consists 3 Letters");
-    QTest::newRow("one letter") << QStringLiteral("a")
-                                << QStringLiteral("Your name Consists 1 Letters");
-    QTest::newRow("beyond 16 bits")
-        << QString(40000, u'n') << QStringLiteral("Your name Consists 40000 Letters");
-}
-
+// The captions themselves are tst_name_tools'; here the typed text reaches the tool as it is,
+// blanks included, and its caption the label.
 void TstNameForm::letterCount()
 {
-    QFETCH(QString, text);
-    QFETCH(QString, caption);
-    if (text != prefilled)
-        type(text);
+    const QString text = QStringLiteral("   ");
+    type(text);
     click(form().countButton());
-    QCOMPARE(form().resultLabel()->text(), caption);
+    QCOMPARE(form().resultLabel()->text(), QStringLiteral("Your name Consists 3 Letters"));
     QCOMPARE(form().nameEdit()->text(), text);
 }
 
-void TstNameForm::backwards_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("caption");
-    QTest::newRow("untouched")
-        << prefilled
-        << QStringLiteral("The name Please enter your Name in here.  is spelled  .ereh Ni Eman "
-                          "Ruoy Retne Esaelp when wrote backwards");
-    QTest::newRow("empty") << QString()
-                           << QStringLiteral("The name  is spelled  when wrote backwards");
-    QTest::newRow("a") << QStringLiteral("a")
-                       << QStringLiteral("The name a is spelled A when wrote backwards");
-    QTest::newRow("AbC") << QStringLiteral("AbC")
-                         << QStringLiteral("The name AbC is spelled Cba when wrote backwards");
-    QTest::newRow("RED  FOX") << QStringLiteral(
-        "RED  FOX") << QStringLiteral("The name RED  FOX is spelled Xof  Der when wrote backwards");
-    QTest::newRow("markup typed") << QStringLiteral("<i>")
-                                  << QStringLiteral("The name <i> is spelled >i< when wrote "
-                                                    "backwards");
-}
-
+// The same for the backwards tool: the typed text, two blanks and all, spelled into the label.
 void TstNameForm::backwards()
 {
-    QFETCH(QString, text);
-    QFETCH(QString, caption);
-    if (text != prefilled)
-        type(text);
+    const QString text = QStringLiteral("RED  FOX");
+    type(text);
     click(form().backwardsButton());
-    QCOMPARE(form().resultLabel()->text(), caption);
+    QCOMPARE(form().resultLabel()->text(),
+        QStringLiteral("The name RED  FOX is spelled Xof  Der when wrote backwards"));
     QCOMPARE(form().nameEdit()->text(), text);
     QVERIFY(m_dialogs->calls.isEmpty());
 }
@@ -427,20 +372,6 @@ void TstNameForm::reloadStartsFromTheDesign()
     QCOMPARE(form().nameEdit()->text(), prefilled);
     QCOMPARE(form().resultLabel()->text(), QString());
     QVERIFY(m_ends.isEmpty());
-}
-
-void TstNameForm::closingTheWindowEndsTheProgram()
-{
-    // The program's own end action, not the test's.
-    m_frame->setEndAction([](int code) { QCoreApplication::exit(code); });
-    QEventLoop loop;
-    QTimer::singleShot(0, window(), [this] { window()->close(); });
-    QTimer::singleShot(5000, &loop, [&loop] { loop.exit(99); });
-    QCOMPARE(loop.exec(), 0);
-    QVERIFY(m_frame->hasEnded());
-    QCOMPARE(m_frame->exitCode(), 0);
-    QVERIFY(!form().isLoaded());
-    QVERIFY(m_dialogs->calls.isEmpty());
 }
 
 QTEST_MAIN(TstNameForm)

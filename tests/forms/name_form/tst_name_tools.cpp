@@ -2,28 +2,21 @@
 // reversal under its 16-bit limit.
 #include "forms/name_form/name_tools.h"
 #include "platform/runtime_error.h"
+#include "support/raised.h"
+#include "support/utf16.h"
 
 #include <QTest>
 
 #include <algorithm>
-#include <optional>
 
 using namespace name_form;
 using platform::RuntimeError;
+using test_support::raised;
+using test_support::utf16;
 
 namespace {
 
 const QString prefilled = QStringLiteral("Please enter your Name in here. ");
-
-template<class F> std::optional<RuntimeError::Kind> raised(F f)
-{
-    try {
-        f();
-    } catch (const RuntimeError &error) {
-        return error.kind();
-    }
-    return std::nullopt;
-}
 
 // n characters that are all different from their neighbours, so that a wrong order shows.
 QString numbered(qsizetype n)
@@ -32,11 +25,6 @@ QString numbered(qsizetype n)
     for (qsizetype i = 0; i < n; ++i)
         text[i] = QChar(u'a' + char16_t(i % 26));
     return text;
-}
-
-QString units(std::initializer_list<char16_t> list)
-{
-    return QString(reinterpret_cast<const QChar *>(std::data(list)), qsizetype(list.size()));
 }
 
 QString unitByUnitReversed(const QString &text)
@@ -112,8 +100,8 @@ void TstNameTools::reversed_data()
     // A combining mark is a character of its own and moves like one.
     QTest::newRow("combining mark") << QStringLiteral("e\u0301x") << QStringLiteral("x\u0301e");
     // Halves without their partner are single characters.
-    QTest::newRow("lone high surrogate") << units({ u'a', 0xD83D }) << units({ 0xD83D, u'a' });
-    QTest::newRow("lone low surrogate") << units({ 0xDE00, u'a' }) << units({ u'a', 0xDE00 });
+    QTest::newRow("lone high surrogate") << utf16(u"a\xD83D") << utf16(u"\xD83D") + u'a';
+    QTest::newRow("lone low surrogate") << utf16(u"\xDE00") + u'a' << utf16(u"a\xDE00");
 }
 
 void TstNameTools::reversed()

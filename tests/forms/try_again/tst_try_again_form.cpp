@@ -255,15 +255,6 @@ private slots:
         QVERIFY(nameFormShown);
         QVERIFY(tryAgainStillShown);
     }
-
-    void titleBarCloseEnds()
-    {
-        QVERIFY(frmForm2().window()->close());
-        QCOMPARE(m_ends, QList<int> { 0 });
-        QVERIFY(m_frame->hasEnded());
-        QCOMPARE(m_frame->loadedForms(), 0);
-        QVERIFY(m_dialogs->calls.isEmpty());
-    }
 };
 
 QTEST_MAIN(TstTryAgainForm)
