@@ -5,6 +5,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cfloat>
 
 using namespace hour_conversion;
@@ -69,11 +70,14 @@ const ExpectedRow expectedRows[18] = {
         { u"2", u"-3", u"20", u"4.5", u"17", u"-3", u"6" } },
 };
 
-const Conversion &row(const QString &button)
+// The row of the button with this caption, as a user finds it.
+const Conversion &row(const QString &caption)
 {
-    const Conversion *found = findConversion(button);
-    if (!found)
-        qFatal("no conversion for button %s", qPrintable(button));
+    const auto &table = conversionTable();
+    const auto found = std::find_if(table.begin(), table.end(),
+        [&caption](const Conversion &r) { return r.caption == caption; });
+    if (found == table.end())
+        qFatal("no conversion captioned %s", qPrintable(caption));
     return *found;
 }
 
@@ -124,7 +128,7 @@ void TstConversions::table()
 
 void TstConversions::results_data()
 {
-    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("conversion");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("caption");
 
@@ -133,74 +137,74 @@ void TstConversions::results_data()
             const QString caption = QStringLiteral("If it is ") + typedEchoes[t].toString()
                 + expected.middle.toString() + expected.results[t].toString()
                 + expected.tail.toString();
-            const QString button = expected.button.toString();
+            const QString conversion = expected.caption.toString();
             const QString typed = typedTexts[t].toString();
-            QTest::addRow("%s, '%s'", qPrintable(button), qPrintable(typed))
-                << button << typed << caption;
+            QTest::addRow("%s, '%s'", qPrintable(conversion), qPrintable(typed))
+                << conversion << typed << caption;
         }
     }
 
     // Typed texts beyond the table's: decimals, signs, many digits and the ends of the range.
-    const auto add
-        = [](const char *name, QStringView typed, QStringView button, QStringView caption) {
-              QTest::newRow(name) << button.toString() << typed.toString() << caption.toString();
-          };
-    add("12.30, Canada to India", u"12.30", u"cmdCanadatoIndia",
+    const auto add = [](const char *name, QStringView typed, QStringView conversion,
+                         QStringView caption) {
+        QTest::newRow(name) << conversion.toString() << typed.toString() << caption.toString();
+    };
+    add("12.30, Canada to India", u"12.30", u"Canada to India",
         u"If it is 12.3 'O clock in Canada then it will be 22.6 'O clock in India");
-    add("-2, India to Canada", u"-2", u"Command2",
+    add("-2, India to Canada", u"-2", u"India to Canada",
         u"If it is -2 'O clock in India then it will be -12.3 'O clock in Canada");
-    add("pi, India to KSA", u"3.14159265", u"Command3",
+    add("pi, India to KSA", u"3.14159265", u"India to KSA",
         u"If it is 3.141593 in India then it will be 0.8415928 in KSA");
-    add("pi, India to UK", u"3.14159265", u"Command8",
+    add("pi, India to UK", u"3.14159265", u"India to UK",
         u"If it is 3.14159265 in India then it will be -2.158407 in London");
-    add("2.3, India to KSA", u"2.3", u"Command3",
+    add("2.3, India to KSA", u"2.3", u"India to KSA",
         u"If it is 2.3 in India then it will be 0 in KSA");
     // The double 5.3 minus the single 5.3.
-    add("5.3, India to UK", u"5.3", u"Command8",
+    add("5.3, India to UK", u"5.3", u"India to UK",
         u"If it is 5.3 in India then it will be -1.907349E-07 in London");
-    add("007, Canada -> KSA", u"007", u"Command1",
+    add("007, Canada -> KSA", u"007", u"Canada -> KSA",
         u"If it is 7 in Canada then it will be 15 in KSA");
-    add("two lines, UK to KSA", u"5\n7", u"Command15",
+    add("two lines, UK to KSA", u"5\n7", u"UK to KSA",
         u"If it is 5 in London then it will be 8 in KSA");
-    add("minus zero, Canada to India", u"-0", u"cmdCanadatoIndia",
+    add("minus zero, Canada to India", u"-0", u"Canada to India",
         u"If it is 0 'O clock in Canada then it will be 10.3 'O clock in India");
     // Only India to UK echoes more than seven digits.
-    add("eight digits, UK to India", u"12345678", u"Command9",
+    add("eight digits, UK to India", u"12345678", u"UK to India",
         u"If it is 1.234568E+07 in London then it will be 1.234568E+07 in India");
-    add("eight digits, India to UK", u"12345678", u"Command8",
+    add("eight digits, India to UK", u"12345678", u"India to UK",
         u"If it is 12345678 in India then it will be 1.234567E+07 in London");
     // Too small for a single: 0 without error, while India to UK keeps the double.
-    add("tiny, KSA to Pakistan", u"1e-50", u"Command7",
+    add("tiny, KSA to Pakistan", u"1e-50", u"KSA to Pakistan",
         u"If it is 0 in KSA then it will be 2 in Pakistan");
-    add("tiny, India to UK", u"1e-50", u"Command8",
+    add("tiny, India to UK", u"1e-50", u"India to UK",
         u"If it is 1E-50 in India then it will be -5.3 in London");
     // The largest typed hour that still rounds to a finite single.
-    add("largest, Canada -> Pakistani", u"3.4028235e38", u"cmdCanadatopak",
+    add("largest, Canada -> Pakistani", u"3.4028235e38", u"Canadian -> Pakistani",
         u"If it is 3.402823E+38 in Canada then it will be 3.402823E+38 in Pakistan");
-    add("largest, India to UK", u"3.4028235e38", u"Command8",
+    add("largest, India to UK", u"3.4028235e38", u"India to UK",
         u"If it is 3.4028235E+38 in India then it will be 3.402823E+38 in London");
 }
 
 void TstConversions::results()
 {
-    QFETCH(QString, button);
+    QFETCH(QString, conversion);
     QFETCH(QString, typed);
     QFETCH(QString, caption);
-    QCOMPARE(HourConversion::caption(row(button), typed), caption);
+    QCOMPARE(HourConversion::caption(row(conversion), typed), caption);
 }
 
 void TstConversions::beyondRange_data()
 {
-    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("conversion");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<RuntimeError::Kind>("kind");
 
     // One row of each way of computing: inline in both directions, both procedures in both
     // argument orders, and India to UK in double precision.
-    const QStringView singleButtons[]
-        = { u"Command5", u"Command3", u"cmdCanadatopak", u"Command1", u"cmdPaktocanada" };
-    for (const QStringView button : singleButtons) {
-        const QString b = button.toString();
+    const QStringView singleConversions[] = { u"KSA to India", u"India to KSA",
+        u"Canadian -> Pakistani", u"Canada -> KSA", u"Pakistani ->Canadian" };
+    for (const QStringView conversion : singleConversions) {
+        const QString b = conversion.toString();
         QTest::addRow("%s, just beyond single", qPrintable(b))
             << b << QStringLiteral("3.4028236e38") << floatingPoint;
         QTest::addRow("%s, 1e39", qPrintable(b)) << b << QStringLiteral("1e39") << floatingPoint;
@@ -208,17 +212,18 @@ void TstConversions::beyondRange_data()
         QTest::addRow("%s, 1e400", qPrintable(b)) << b << QStringLiteral("1e400") << overflow;
         QTest::addRow("%s, -1e400", qPrintable(b)) << b << QStringLiteral("-1e400") << overflow;
     }
-    const QString indiaToUk = QStringLiteral("Command8");
+    const QString indiaToUk = QStringLiteral("India to UK");
     for (const char *typed : { "3.4028236e38", "1e39", "-1e39", "1e300", "1e400", "-1e400" })
-        QTest::addRow("Command8, %s", typed) << indiaToUk << QString::fromLatin1(typed) << overflow;
+        QTest::addRow("India to UK, %s", typed)
+            << indiaToUk << QString::fromLatin1(typed) << overflow;
 }
 
 void TstConversions::beyondRange()
 {
-    QFETCH(QString, button);
+    QFETCH(QString, conversion);
     QFETCH(QString, typed);
     QFETCH(RuntimeError::Kind, kind);
-    QCOMPARE(raised([&] { HourConversion::caption(row(button), typed); }), kind);
+    QCOMPARE(raised([&] { HourConversion::caption(row(conversion), typed); }), kind);
 }
 
 void TstConversions::procedures_data()
