@@ -5,9 +5,20 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QWindow>
 
 namespace frame {
 namespace {
+
+// While a modal box is open the program's other windows take no input. Qt holds back the mouse,
+// the keys and the window manager's close for them, but a press through the accessibility
+// interface, or a click sent to a button itself, still reaches the button.
+bool behindModalBox(const QWidget *widget)
+{
+    const QWindow *modal = QGuiApplication::modalWindow();
+    return modal && widget->window()->windowHandle() != modal;
+}
 
 // A form's top-level window. Closing it from the title bar unloads its form without a question.
 class FormWindow final : public QWidget
@@ -23,6 +34,10 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override
     {
+        if (behindModalBox(this)) {
+            event->ignore();
+            return;
+        }
         event->accept();
         if (m_form.window() == this)
             m_form.unload();
@@ -86,8 +101,13 @@ void Form::discardWindow()
 
 void Form::connectClick(QAbstractButton *button, std::function<void()> handler)
 {
-    QObject::connect(button, &QAbstractButton::clicked, button,
-        [handler = std::move(handler)] { Frame::current().invoke(handler); });
+    // Every handler's click passes here, so this one check keeps every window behind a modal box
+    // from reacting, whatever the route of the press.
+    QObject::connect(
+        button, &QAbstractButton::clicked, button, [button, handler = std::move(handler)] {
+            if (!behindModalBox(button))
+                Frame::current().invoke(handler);
+        });
 }
 
 } // namespace frame

@@ -6,7 +6,10 @@
 #include "platform/runtime_error.h"
 #include "support/fake_dialogs.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPointer>
@@ -17,6 +20,7 @@
 #include <functional>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -42,7 +46,7 @@ protected:
     {
         ++builds;
         edit = new QLineEdit(QStringLiteral("design text"), window);
-        button = new QPushButton(QStringLiteral("Go"), window);
+        button = new QPushButton(QStringLiteral("&Go"), window);
         button->move(0, 40);
         onClick(button.data(), &TestForm::clicked);
     }
@@ -102,9 +106,44 @@ enum class Failure { Overflow, FloatingPoint, InvalidArgument, StdException, Out
     throw 0;
 }
 
+// The ways a press reaches a button.
+enum class Route { Accessibility, Click, AnimatedClick, AccessKey, Mouse };
+
+void press(QAbstractButton *button, Route route)
+{
+    switch (route) {
+    case Route::Accessibility: {
+        // What a screen reader or voice control does: the button's own press action.
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(accessible && accessible->actionInterface());
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        break;
+    }
+    case Route::Click:
+        button->click();
+        break;
+    case Route::AnimatedClick:
+        button->animateClick();
+        break;
+    // Through the window system, as a real keyboard or mouse delivers them.
+    case Route::AccessKey:
+        QTest::keyClick(button->window()->windowHandle(), Qt::Key_G, Qt::AltModifier);
+        break;
+    case Route::Mouse:
+        QTest::mouseClick(button->window()->windowHandle(), Qt::LeftButton, {},
+            button->mapTo(button->window(), button->rect().center()));
+        break;
+    }
+}
+
+// The modal boxes a press can come in behind.
+enum class Box { Input, Message, ErrorReport };
+
 } // namespace
 
 Q_DECLARE_METATYPE(Failure)
+Q_DECLARE_METATYPE(Route)
+Q_DECLARE_METATYPE(Box)
 
 class TstFrame : public QObject
 {
@@ -125,6 +164,8 @@ private slots:
     void errorInClickHandler();
     void programGoesOnAfterAReportedError();
     void clickDeliveredDuringAHandlerIsItsOwnHandler();
+    void pressBehindAModalBoxDoesNothing_data();
+    void pressBehindAModalBoxDoesNothing();
     void errorInTargetLoadHandlerLeavesNoHalfLoadedForm_data();
     void errorInTargetLoadHandlerLeavesNoHalfLoadedForm();
     void errorInFirstLoadReportsThenEnds_data();
@@ -434,8 +475,8 @@ void TstFrame::programGoesOnAfterAReportedError()
     QVERIFY(m_ends.isEmpty());
 }
 
-// A screen reader's press reaches a button directly, also while another handler waits in a
-// modal dialog: that click is a handler of its own, and its error must not stop the waiting one.
+// A click delivered while another handler runs (no modal box open) is a handler of its own, and
+// its error must not stop the running one.
 void TstFrame::clickDeliveredDuringAHandlerIsItsOwnHandler()
 {
     FormA &a = m_frame->instance<FormA>();
@@ -453,6 +494,99 @@ void TstFrame::clickDeliveredDuringAHandlerIsItsOwnHandler()
     QCOMPARE(m_dialogs->calls[0].prompt, QStringLiteral("Overflow"));
     QVERIFY(outerFinished);
     QVERIFY(!m_frame->hasEnded());
+}
+
+void TstFrame::pressBehindAModalBoxDoesNothing_data()
+{
+    QTest::addColumn<Box>("box");
+    QTest::addColumn<Route>("route");
+    const std::pair<const char *, Box> boxes[] = { { "input box", Box::Input },
+        { "message box", Box::Message }, { "error report", Box::ErrorReport } };
+    const std::pair<const char *, Route> routes[]
+        = { { "accessibility press", Route::Accessibility }, { "click", Route::Click },
+              { "animated click", Route::AnimatedClick }, { "access key", Route::AccessKey },
+              { "mouse", Route::Mouse } };
+    for (const auto &[boxName, box] : boxes)
+        for (const auto &[routeName, route] : routes)
+            QTest::addRow("%s, %s", boxName, routeName) << box << route;
+}
+
+// While a modal box is open, a press on a button of any window behind it, also the one whose
+// handler waits in the box, runs nothing; the box goes on as before.
+void TstFrame::pressBehindAModalBoxDoesNothing()
+{
+    QFETCH(Box, box);
+    QFETCH(Route, route);
+    m_dialogs.reset(); // the real boxes
+    FormA &a = m_frame->instance<FormA>();
+    FormB &b = m_frame->instance<FormB>();
+    b.show();
+    a.show();
+    QVERIFY(QTest::qWaitForWindowExposed(a.window()));
+    QVERIFY(QTest::qWaitForWindowExposed(b.window()));
+
+    int aRuns = 0;
+    int bRuns = 0;
+    bool aFinished = false;
+    a.clickAction = [&] {
+        if (++aRuns > 1)
+            return; // a second box would hold this test
+        switch (box) {
+        case Box::Input:
+            platform::dialogs().inputBox(QStringLiteral("Prompt"), QStringLiteral("Ask"));
+            break;
+        case Box::Message:
+            platform::dialogs().messageBox(
+                QStringLiteral("Sure?"), platform::YesNo, QStringLiteral("Ask"));
+            break;
+        case Box::ErrorReport:
+            platform::raiseOverflow();
+        }
+        aFinished = true;
+    };
+    b.clickAction = [&] {
+        ++bRuns;
+        b.edit->setText(QStringLiteral("changed"));
+    };
+
+    bool sawBox = false;
+    int windowsWithBox = 0;
+    bool closedBehind = true;
+    QTimer::singleShot(0, b.window(), [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        sawBox = QTest::qWaitForWindowExposed(modal);
+        windowsWithBox = visibleWindows();
+        press(a.button, route);
+        press(b.button, route);
+        // Nor does a window behind go when asked to close.
+        closedBehind = b.window()->close();
+        // Long enough for an animated click to have fired.
+        QTest::qWait(300);
+        if (QApplication::activeModalWidget() == modal)
+            qobject_cast<QDialog *>(modal)->reject();
+    });
+    a.button->click();
+
+    QVERIFY(sawBox);
+    QCOMPARE(windowsWithBox, 3);
+    QCOMPARE(aRuns, 1);
+    QCOMPARE(bRuns, 0);
+    QVERIFY(!closedBehind);
+    QVERIFY(b.isLoaded());
+    QCOMPARE(b.edit->text(), QStringLiteral("design text"));
+    // The box in front went on: its handler got its answer and ran to its end.
+    QCOMPARE(aFinished, box != Box::ErrorReport);
+    QVERIFY(m_ends.isEmpty());
+    QCOMPARE(visibleWindows(), 2);
+
+    // Once the box is closed the same press works again.
+    b.window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(b.window()));
+    press(b.button, route);
+    QTRY_COMPARE(bRuns, 1);
+    QCOMPARE(b.edit->text(), QStringLiteral("changed"));
 }
 
 void TstFrame::errorInTargetLoadHandlerLeavesNoHalfLoadedForm_data()
