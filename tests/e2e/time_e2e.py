@@ -25,6 +25,10 @@ ASK_TITLE = " Please Enter the Correct answer"
 PREFILLED = "Please enter your Name in here. "
 FIRST_RESULT = "Please Only type in Whole Numbers."
 
+# How long a press behind a modal box must stay without effect: well past the tenth of a second
+# after which an accessibility press clicks the button.
+HOLD = 0.6
+
 # The hard limit of one road, below CTest's timeout so that the output still gets printed.
 ROAD_LIMIT = 150
 
@@ -108,6 +112,41 @@ class Road:
         window = self.p.window("Welcome ")
         self.p.expect_label(window, "Result", FIRST_RESULT)
         return window
+
+    def nothing_behind(self, window, caption, presses):
+        """With a modal box open over window: presses each named button of window, then closes
+        window as its title bar would, and checks that none of it has any effect. The same windows
+        stay mapped, no box opens or goes, and the result label keeps its caption."""
+        before = sorted(self.p.mapped_windows())
+        check(len(before) == 2, f"expected a window and a box, found {before}")
+        behind = [wid for wid, title in before if title == window.name]
+        check(len(behind) == 1, f"no window {window.name!r} among {before}")
+
+        def unchanged():
+            now = sorted(self.p.mapped_windows())
+            check(now == before, f"the windows went from {before} to {now}")
+            label = self.p.label_text(window, "Result")
+            check(label == caption, f"the result label changed to {label!r}")
+            return True
+
+        for name in presses:
+            self.p.press(window, name)
+            self.hold(f"a press on {name!r} behind the box", unchanged)
+        self.p.close_window(behind[0])
+        self.hold(f"closing {window.name!r} behind the box", unchanged)
+
+    def hold(self, what, probe):
+        """Checks that probe() holds, and goes on holding for HOLD seconds."""
+        deadline = time.monotonic() + HOLD
+        while True:
+            self.p.expect_alive()
+            try:
+                probe()
+            except harness.Failure as failure:
+                raise harness.Failure(f"{what}: {failure}") from None
+            if time.monotonic() >= deadline:
+                return
+            time.sleep(harness.POLL)
 
     def convert(self, window, typed, button, caption):
         self.p.type_into(self.p.find(window, self.p.pyatspi.ROLE_TEXT, "Hour"), typed)
@@ -199,11 +238,75 @@ def close_conversion(p, config):
     p.expect_exit(0)
 
 
+def behind_answer_box(p, config):
+    """Behind each answer box and the wrong-answer box the name form takes no press; the gate
+    goes on as if nothing had been pressed."""
+    road = Road(p, config)
+    form = road.name_form()
+    presses = ["How many Letters ?", "Your name but Backwards", "Next::>>"]
+    p.press(form, "Next::>>")
+    seen = set()
+    for _ in range(3):
+        box, _, _ = road.ask(seen)
+        road.nothing_behind(form, "", presses)
+        p.press(box, "Cancel")
+    box, _ = p.dialog(exclude=seen)
+    road.message("::Wrong Password::Keep trying", box.name, ["OK"])
+    road.nothing_behind(form, "", presses)
+    p.press(box, "OK")
+    p.expect_only_window("Try again")
+
+    p.press(p.window("Try again"), "Restart")
+    form = road.name_form()
+    p.press(form, "Next::>>")
+    seen = set()
+    _, _, entry = road.ask(seen)
+    road.nothing_behind(form, "", presses)
+    p.type_into(entry, road.answer)
+    p.press(p.dialog()[0], "OK")
+    p.expect_only_window("Welcome ")
+
+
+def behind_exit_box(p, config):
+    """Behind the exit box the conversion window takes no press; No then leaves it as it was,
+    and its buttons work again."""
+    road = Road(p, config)
+    window = road.right_answer(road.name_form(), [])
+    p.type_into(p.find(window, p.pyatspi.ROLE_TEXT, "Hour"), "5")
+    p.press(window, "Exit :")
+    box, _ = road.message("Are you sure, you want to Exit", "::Exit", ["No", "Yes"])
+    road.nothing_behind(window, FIRST_RESULT, ["Canada to India", "UK to Canada", "Exit :"])
+    p.press(box, "No")
+    p.expect_only_window("Welcome ")
+    p.expect_label(window, "Result", FIRST_RESULT)
+    road.convert(window, "5", "Canada to India",
+                 "If it is 5 'O clock in Canada then it will be 15.3 'O clock in India")
+
+
+def behind_error_report(p, config):
+    """Behind an error report the conversion window takes no press, not even the one that would
+    raise the same error again."""
+    road = Road(p, config)
+    window = road.right_answer(road.name_form(), [])
+    p.type_into(p.find(window, p.pyatspi.ROLE_TEXT, "Hour"), "1" + "0" * 39)
+    p.press(window, "Canada to India")
+    box, _ = road.message("Overflow", "time", ["OK"])
+    road.nothing_behind(window, FIRST_RESULT, ["Canada to India", "Exit :"])
+    p.press(box, "OK")
+    p.expect_only_window("Welcome ")
+    p.expect_label(window, "Result", FIRST_RESULT)
+    road.convert(window, "5", "Canada to India",
+                 "If it is 5 'O clock in Canada then it will be 15.3 'O clock in India")
+
+
 ROADS = {
     "full": full_road,
     "close_name_form": close_name_form,
     "close_try_again": close_try_again,
     "close_conversion": close_conversion,
+    "behind_answer_box": behind_answer_box,
+    "behind_exit_box": behind_exit_box,
+    "behind_error_report": behind_error_report,
 }
 
 
