@@ -1,5 +1,6 @@
 #include "forms/name_form/name_form.h"
 #include "frame/frame.h"
+#include "frame/startup.h"
 #include "frame/window_icon.h"
 #include "platform/look.h"
 #include "time_config.h"
@@ -8,7 +9,7 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    const std::unique_ptr<QApplication> app = frame::createApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("time"));
     QApplication::setApplicationVersion(QString::fromUtf16(time_config::version));
     QApplication::setOrganizationName(QString::fromUtf16(time_config::companyName));

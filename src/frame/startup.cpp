@@ -1,0 +1,141 @@
+#include "frame/startup.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <utility>
+
+namespace frame {
+namespace {
+
+// A message of Qt's held back while the application is created.
+struct HeldMessage
+{
+    QtMsgType type;
+    QByteArray file;
+    int line;
+    QByteArray function;
+    QByteArray category;
+    QString text;
+};
+
+std::mutex heldLock;
+QList<HeldMessage> held;
+
+QString env(const char *name)
+{
+    return qEnvironmentVariable(name).trimmed();
+}
+
+// Why no window could be opened, from the environment and Qt's last word (which lists the window
+// systems it has).
+QString noWindowReason(const QString &qtMessage)
+{
+    // QT_QPA_PLATFORM holds names tried in turn, each perhaps with options: "wayland;xcb:opt".
+    QStringList requested;
+    for (const QString &entry : env("QT_QPA_PLATFORM").split(u';', Qt::SkipEmptyParts)) {
+        const QString name = entry.section(u':', 0, 0).trimmed();
+        if (!name.isEmpty())
+            requested.append(name);
+    }
+    const QString requestedText = requested.join(QStringLiteral(", "));
+
+    static const QRegularExpression availableList(
+        QStringLiteral("Available platform plugins are: ([^\\n]*?)\\.?\\s*$"));
+    const QRegularExpressionMatch match = availableList.match(qtMessage);
+    QStringList available;
+    if (match.hasMatch()) {
+        for (const QString &name : match.captured(1).split(u',', Qt::SkipEmptyParts))
+            available.append(name.trimmed());
+    }
+    if (!requested.isEmpty() && !available.isEmpty()) {
+        bool anyInstalled = false;
+        for (const QString &name : requested)
+            anyInstalled = anyInstalled || available.contains(name);
+        if (!anyInstalled)
+            return QStringLiteral("QT_QPA_PLATFORM names the window system \"%1\", which is not "
+                                  "installed; unset it or name one of: %2")
+                .arg(requestedText, available.join(QStringLiteral(", ")));
+    }
+
+    bool wantsX = requested.isEmpty();
+    bool wantsWayland = requested.isEmpty();
+    for (const QString &name : requested) {
+        wantsX = wantsX || name == QLatin1String("xcb");
+        wantsWayland = wantsWayland || name.startsWith(QLatin1String("wayland"));
+    }
+    if (!wantsX && !wantsWayland)
+        return QStringLiteral("the window system \"%1\" named by QT_QPA_PLATFORM could not be "
+                              "started")
+            .arg(requestedText);
+
+    QStringList tried;
+    QStringList unset;
+    for (const auto &[wanted, name] :
+        { std::pair { wantsX, "DISPLAY" }, std::pair { wantsWayland, "WAYLAND_DISPLAY" } }) {
+        if (!wanted)
+            continue;
+        const QString value = env(name);
+        if (value.isEmpty())
+            unset.append(QLatin1String(name));
+        else
+            tried.append(QLatin1String(name) + u'=' + value);
+    }
+    if (tried.isEmpty())
+        return QStringLiteral("no display is set (%1 %2 empty); run it in a desktop session or "
+                              "under xvfb-run")
+            .arg(unset.join(QStringLiteral(" and ")),
+                unset.size() > 1 ? QStringLiteral("are") : QStringLiteral("is"));
+    return QStringLiteral("could not connect to the display (%1); check that its server runs "
+                          "and lets this user in, or run it under xvfb-run")
+        .arg(tried.join(QStringLiteral(", ")));
+}
+
+[[noreturn]] void cannotOpenAWindow(const QString &reason)
+{
+    const QString line = QStringLiteral("time: cannot open a window: ") + reason + u'\n';
+    std::fputs(line.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+void holdMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    // Qt gives up when no window system could be opened; nothing it printed on the way helps
+    // more than the reason does. (Nothing else of the start-up is fatal.)
+    if (type == QtFatalMsg)
+        cannotOpenAWindow(noWindowReason(text));
+    const std::lock_guard lock(heldLock);
+    held.append({ type, context.file, context.line, context.function, context.category, text });
+}
+
+} // namespace
+
+std::unique_ptr<QApplication> createApplication(int &argc, char **argv)
+{
+    const QtMessageHandler previous = qInstallMessageHandler(holdMessage);
+    auto app = std::make_unique<QApplication>(argc, argv);
+    // A window system without a screen (a frame buffer that failed) would abort at the first
+    // window.
+    if (!QGuiApplication::primaryScreen())
+        cannotOpenAWindow(QStringLiteral("the window system \"%1\" found no screen")
+                              .arg(QGuiApplication::platformName()));
+    qInstallMessageHandler(previous);
+    const std::lock_guard lock(heldLock);
+    for (const HeldMessage &message : std::as_const(held)) {
+        const auto text
+            = [](const QByteArray &bytes) { return bytes.isNull() ? nullptr : bytes.constData(); };
+        const QMessageLogContext context(
+            text(message.file), message.line, text(message.function), text(message.category));
+        qt_message_output(message.type, context, message.text);
+    }
+    held.clear();
+    return app;
+}
+
+} // namespace frame
