@@ -109,14 +109,17 @@ QMap<const QWidget *, ControlState> snapshot(const QWidget *window)
     return states;
 }
 
-// Every control but `except` stands as it did.
+// Every control but `except` and its parts stands as it did.
 bool othersUnchanged(
     const QMap<const QWidget *, ControlState> &before, const QWidget *window, const QWidget *except)
 {
     QMap<const QWidget *, ControlState> after = snapshot(window);
     QMap<const QWidget *, ControlState> was = before;
-    after.remove(except);
-    was.remove(except);
+    const auto partOfExcept = [except](const auto &entry) {
+        return except && (entry.key() == except || except->isAncestorOf(entry.key()));
+    };
+    after.removeIf(partOfExcept);
+    was.removeIf(partOfExcept);
     return after == was;
 }
 

@@ -112,16 +112,23 @@ class Program:
         self.xserver = None
         self.process = None
         self.xdisplay = None
+        # Helpers of the road, such as a screen reader, each with a stop(): they end first.
+        self.running = []
 
-    def start(self):
-        self.xserver = XServer(self.log)
-        os.environ["DISPLAY"] = self.xserver.display
+    def program_env(self):
+        """The program's environment: X11 on the road's X server, accessibility on."""
         env = dict(os.environ,
                    DISPLAY=self.xserver.display,
                    QT_QPA_PLATFORM="xcb",
                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         env.pop("WAYLAND_DISPLAY", None)
         env.pop("QT_ACCESSIBILITY", None)
+        return env
+
+    def start(self):
+        self.xserver = XServer(self.log)
+        os.environ["DISPLAY"] = self.xserver.display
+        env = self.program_env()
         self.process = subprocess.Popen([self.path], env=env, cwd=self.workdir,
                                         stdin=subprocess.DEVNULL, stdout=self.log,
                                         stderr=self.log)
@@ -153,6 +160,11 @@ class Program:
         return None
 
     def stop(self):
+        for helper in reversed(self.running):
+            try:
+                helper.stop()
+            except Exception:
+                traceback.print_exc()
         if self.process is not None and self.process.poll() is None:
             self.process.kill()
             self.process.wait()
@@ -321,10 +333,26 @@ class Program:
         return sorted(names)
 
     def press(self, parent, name):
-        action = self.button(parent, name).queryAction()
+        self.act(self.button(parent, name), "Press")
+
+    def act(self, node, name):
+        """Does one of the actions that node offers on the accessibility bus, by its name."""
+        action = node.queryAction()
         names = [action.getName(i) for i in range(action.nActions)]
-        check("Press" in names, f"{name!r} offers no Press action, only {names}")
-        check(action.doAction(names.index("Press")), f"pressing {name!r} was refused")
+        check(name in names, f"{node.name!r} offers no {name} action, only {names}")
+        check(action.doAction(names.index(name)), f"{name} on {node.name!r} was refused")
+
+    def key(self, keysym):
+        """Presses and releases a key on the X server's keyboard, as a person does; it goes to
+        the window that has the keyboard focus."""
+        from Xlib import XK
+        from Xlib.ext import xtest
+
+        code = self.xdisplay.keysym_to_keycode(XK.string_to_keysym(keysym))
+        check(code, f"the X server's keyboard has no key {keysym!r}")
+        for event in (self.X.KeyPress, self.X.KeyRelease):
+            xtest.fake_input(self.xdisplay, event, code)
+        self.xdisplay.sync()
 
     def type_into(self, box, text):
         """Replaces the whole text of a text box, as typing over a selection does."""
@@ -352,10 +380,11 @@ class Program:
         return node.getState().contains(self.pyatspi.STATE_FOCUSED)
 
 
-def run(road, program_path):
-    """Runs one road on a fresh program; prints the program's output when the road fails."""
+def run(road, program_path, program_class=None):
+    """Runs one road on a fresh program; prints the program's output when the road fails.
+    program_class, Program by default, says how the program runs."""
     workdir = tempfile.mkdtemp(prefix="time-e2e-")
-    program = Program(os.path.abspath(program_path), workdir)
+    program = (program_class or Program)(os.path.abspath(program_path), workdir)
     started = time.monotonic()
     passed = False
     try:
@@ -375,3 +404,84 @@ def run(road, program_path):
         if not passed:
             print("-- program and X server output --\n" + program.output(), file=sys.stderr)
         shutil.rmtree(workdir, ignore_errors=True)
+
+
+class Process:
+    """A helper process of the road, ended with it."""
+
+    def __init__(self, process):
+        self.process = process
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(STEP)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+
+class WaylandProgram(Program):
+    """The program as a native Wayland client of weston.
+
+    weston runs in a window of the road's X server: its X11 backend gives it a seat with a
+    keyboard and a pointer, as a desktop has (its headless backend has none, and Qt's Wayland
+    client then crashes when a text box paints its caret). Its socket is in the road's own
+    runtime directory. The program gets no DISPLAY, so it cannot fall back to X11; its windows
+    are no X windows, and are counted on the accessibility bus instead.
+    """
+
+    def program_env(self):
+        """Starts weston on the road's X server; the program's environment is weston's."""
+        runtime = os.environ.get("XDG_RUNTIME_DIR", "")
+        check(runtime and os.stat(runtime).st_mode & 0o077 == 0,
+              f"the runtime directory {runtime!r} is not the road's own")
+        socket = f"time-e2e-wayland-{os.getpid()}"
+        env = dict(os.environ, DISPLAY=self.xserver.display)
+        env.pop("WAYLAND_DISPLAY", None)
+        try:
+            weston = subprocess.Popen(
+                ["weston", "--backend=x11-backend.so", f"--socket={socket}", "--no-config",
+                 "--idle-time=0", "--width=1024", "--height=768"],
+                env=env, stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log)
+        except FileNotFoundError:
+            raise Failure("weston is not installed (scripts/setup test installs it)") from None
+        self.running.append(Process(weston))
+
+        def listening():
+            code = weston.poll()
+            if code is not None:
+                raise ProgramGone(f"weston ended with code {code}")
+            return os.path.exists(os.path.join(runtime, socket))
+
+        wait_for("weston's socket", listening)
+        env = dict(os.environ, WAYLAND_DISPLAY=socket, QT_QPA_PLATFORM="wayland",
+                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        env.pop("DISPLAY", None)
+        env.pop("QT_ACCESSIBILITY", None)
+        return env
+
+    def mapped_windows(self):
+        """(accessible path, title) of every window and dialog of the program that shows."""
+        wanted = (self.pyatspi.STATE_SHOWING, self.pyatspi.STATE_VISIBLE)
+        found = []
+        for window in self.app:
+            try:
+                state = window.getState()
+                if all(state.contains(s) for s in wanted):
+                    found.append((window.path, window.name))
+            except Exception:  # the window went away while it was read
+                continue
+        return found
+
+    def close_window(self, wid):
+        raise Failure("closing a window from its title bar is an X11 road")
+
+    def expect_native(self):
+        """Checks that the program draws through Qt's Wayland platform plugin, not X11's."""
+        with open(f"/proc/{self.process.pid}/maps", encoding="utf-8") as maps:
+            plugins = {os.path.basename(line.split()[-1]) for line in maps
+                       if "/platforms/" in line}
+        check(any(name.startswith("libqwayland") for name in plugins) and
+              "libqxcb.so" not in plugins, f"the program runs on the platform plugins {plugins}")

@@ -19,6 +19,7 @@ import time
 
 import harness
 from harness import check
+from screen_reader import ScreenReader
 
 PROMPT = "In what year did Pakistan win Cricket World Cup"
 ASK_TITLE = " Please Enter the Correct answer"
@@ -299,6 +300,81 @@ def behind_error_report(p, config):
                  "If it is 5 'O clock in Canada then it will be 15.3 'O clock in India")
 
 
+def screen_reader(p, config):
+    """With Orca running, every result is spoken in full as it comes, also the same result
+    again, whether the button is pressed over the accessibility bus or from the keyboard; the
+    error report is spoken too."""
+    road = Road(p, config)
+    form = road.name_form()
+    orca = ScreenReader(p)
+    orca.expect_said("Welcome", "as it finds the name form")
+
+    def focus(window, name):
+        button = p.button(window, name)
+        orca.mark()
+        p.act(button, "SetFocus")
+        p.wait(f"the focus on {name!r}", lambda: p.focused(button))
+        orca.expect_said(name, "as the button takes focus")
+
+    def hear(window, press, caption):
+        orca.mark()
+        press()
+        p.expect_label(window, "Result", caption)
+        orca.expect_said(caption, "as the result shows")
+
+    # Orca follows the focus; the results come with the focus where it is.
+    focus(form, "How many Letters ?")
+    letters = "Your name Consists 32 Letters"
+    hear(form, lambda: p.press(form, "How many Letters ?"), letters)
+    hear(form, lambda: p.press(form, "How many Letters ?"), letters)
+    p.type_into(p.find(form, p.pyatspi.ROLE_TEXT, "Name"), "red fox")
+    hear(form, lambda: p.press(form, "Your name but Backwards"),
+         "The name red fox is spelled Xof Der when wrote backwards")
+
+    window = road.right_answer(form, ["1991"])
+    hour = p.find(window, p.pyatspi.ROLE_TEXT, "Hour")
+    p.type_into(hour, "5")
+    india = "If it is 5 'O clock in Canada then it will be 15.3 'O clock in India"
+    hear(window, lambda: p.press(window, "Canada to India"), india)
+    hear(window, lambda: p.press(window, "Canada to India"), india)
+
+    # From the keyboard: Space presses the focused button.
+    p.type_into(hour, "9 pm")
+    focus(window, "India to UK")
+    hear(window, lambda: p.key("space"), "If it is 9 in India then it will be 3.7 in London")
+    hear(window, lambda: p.key("space"), "If it is 9 in India then it will be 3.7 in London")
+
+    orca.mark()
+    p.type_into(hour, "1" + "0" * 39)
+    p.press(window, "Canada to India")
+    box, _ = road.message("Overflow", "time", ["OK"])
+    orca.expect_said("Overflow", "as the error report shows")
+    p.press(box, "OK")
+    p.expect_only_window("Welcome ")
+
+    p.press(window, "Exit :")
+    box, _ = road.message("Are you sure, you want to Exit", "::Exit", ["No", "Yes"])
+    p.press(box, "Yes")
+    p.expect_exit(0)
+    orca.mark()
+    print("Orca said:\n" + "\n".join(orca.utterances(orca.lines)))
+
+
+def wayland(p, config):
+    """The program as a native Wayland client: from the name form through the answer gate to a
+    conversion, and Exit, Yes."""
+    road = Road(p, config)
+    form = road.name_form()
+    p.expect_native()
+    window = road.right_answer(form, ["1991"])
+    road.convert(window, "5", "Canada to India",
+                 "If it is 5 'O clock in Canada then it will be 15.3 'O clock in India")
+    p.press(window, "Exit :")
+    box, _ = road.message("Are you sure, you want to Exit", "::Exit", ["No", "Yes"])
+    p.press(box, "Yes")
+    p.expect_exit(0)
+
+
 ROADS = {
     "full": full_road,
     "close_name_form": close_name_form,
@@ -307,13 +383,21 @@ ROADS = {
     "behind_answer_box": behind_answer_box,
     "behind_exit_box": behind_exit_box,
     "behind_error_report": behind_error_report,
+    "screen_reader": screen_reader,
+    "wayland": wayland,
+}
+
+# The roads whose program does not run on X11.
+PROGRAM_CLASSES = {
+    "wayland": harness.WaylandProgram,
 }
 
 
 def inner(args):
     config = {"expectedAnswer": args.answer, "creditLead": args.credit_lead,
               "creditAuthor": args.credit_author}
-    return harness.run(lambda program: ROADS[args.road](program, config), args.program)
+    return harness.run(lambda program: ROADS[args.road](program, config), args.program,
+                       PROGRAM_CLASSES.get(args.road))
 
 
 def outer(args):

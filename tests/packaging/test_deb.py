@@ -71,7 +71,8 @@ class DebianPackage(unittest.TestCase):
     def test_control_fields(self):
         self.assertEqual(self.field("Package"), PACKAGE)
         self.assertEqual(self.field("Version"), VERSION)
-        self.assertEqual(self.field("Recommends"), "fonts-liberation2, fonts-liberation")
+        recommends = self.field("Recommends").split(", ")
+        self.assertEqual(recommends, ["fonts-liberation2", "fonts-liberation", "qt6-wayland"])
         depends = {d.split()[0] for d in self.field("Depends").split(", ")}
         # From the linked libraries, plus the platform plugins that Qt loads at run time.
         libraries = ("libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6")

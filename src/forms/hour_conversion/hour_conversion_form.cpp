@@ -4,6 +4,7 @@
 #include "forms/hour_conversion/welcome.h"
 #include "frame/frame.h"
 #include "frame/module1.h"
+#include "platform/announce.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/look.h"
@@ -123,6 +124,7 @@ QPushButton *HourConversionForm::conversionButton(QStringView caption) const
 void HourConversionForm::convert(const Conversion &row)
 {
     m_resultLabel->setText(HourConversion::caption(row, typedText(m_hourEdit)));
+    announce(m_resultLabel);
 }
 
 void HourConversionForm::confirmExit()

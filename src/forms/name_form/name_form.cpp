@@ -4,6 +4,7 @@
 #include "forms/name_form/name_tools.h"
 #include "forms/try_again/try_again_form.h"
 #include "frame/frame.h"
+#include "platform/announce.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/look.h"
@@ -74,11 +75,13 @@ void NameForm::highlightText()
 void NameForm::countLetters()
 {
     m_resultLabel->setText(letterCountCaption(m_nameEdit->text()));
+    announce(m_resultLabel);
 }
 
 void NameForm::spellBackwards()
 {
     m_resultLabel->setText(backwardsCaption(m_nameEdit->text()));
+    announce(m_resultLabel);
 }
 
 void NameForm::askAnswer()
