@@ -1,11 +1,57 @@
 #include "platform/controls.h"
 
+#include <QClipboard>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
 namespace platform {
+namespace {
+
+bool fitsWhole(const QFont &font, const QRect &area, int flags, const QString &text)
+{
+    // Every line's full height counts, descent included: at a scale other than 1 the last
+    // pixels of a line that only just fits are rounded away.
+    const QRectF needed = QFontMetricsF(font).boundingRect(QRectF(area), flags, text);
+    return needed.height() <= area.height() && needed.width() <= area.width();
+}
+
+} // namespace
+
+void CaptionFit::fontChanged(const QWidget &control)
+{
+    if (m_fitting)
+        return;
+    m_given = control.font();
+    m_known = true;
+}
+
+void CaptionFit::fit(QWidget &control, const QRect &area, int flags, const QString &text)
+{
+    if (!m_known)
+        fontChanged(control);
+    QFont font = m_given;
+    // Quarter points down to half the given size; below that a caption is clipped rather than
+    // made unreadable.
+    const qreal given = m_given.pointSizeF();
+    if (given > 0 && !text.isEmpty()) {
+        for (qreal size = given; size >= given / 2; size -= 0.25) {
+            font.setPointSizeF(size);
+            if (fitsWhole(font, area, flags, text))
+                break;
+        }
+    }
+    if (font == control.font())
+        return;
+    m_fitting = true;
+    control.setFont(font);
+    m_fitting = false;
+}
 
 CommandButton::CommandButton(const QString &caption, QWidget *parent)
     : QPushButton(caption, parent)
@@ -14,20 +60,30 @@ CommandButton::CommandButton(const QString &caption, QWidget *parent)
     setDefault(false);
 }
 
+QRect CommandButton::captionArea() const
+{
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const int margin = style()->pixelMetric(QStyle::PM_ButtonMargin, &option, this) / 2;
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+    return rect().adjusted(margin, frame, -margin, -frame);
+}
+
 void CommandButton::paintEvent(QPaintEvent *)
 {
+    QRect area = captionArea();
+    int flags = Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
+    m_fit.fit(*this, area, flags, text());
+
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
     option.text.clear(); // the bevel only; the caption is drawn below, wrapped
     painter.drawControl(QStyle::CE_PushButtonBevel, option);
 
-    const int margin = style()->pixelMetric(QStyle::PM_ButtonMargin, &option, this) / 2;
-    QRect area = rect().adjusted(margin, 0, -margin, 0);
     if (isDown())
         area.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
             style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
-    int flags = Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
     if (!style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this))
         flags |= Qt::TextHideMnemonic;
     painter.drawItemText(area, flags, palette(), isEnabled(), text(), QPalette::ButtonText);
@@ -37,6 +93,27 @@ void CommandButton::paintEvent(QPaintEvent *)
         focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
         painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
     }
+}
+
+void CommandButton::keyPressEvent(QKeyEvent *event)
+{
+    // Enter presses the focused button, as Space does; the button is no default, so Enter
+    // pressed elsewhere reaches no button.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (!event->isAutoRepeat())
+            click();
+        event->accept();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+void CommandButton::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        m_fit.fontChanged(*this);
+    QPushButton::changeEvent(event);
 }
 
 Caption::Caption(const QString &caption, QWidget *parent)
@@ -49,6 +126,37 @@ Caption::Caption(const QString &caption, QWidget *parent)
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setAutoFillBackground(true);
     setText(caption);
+}
+
+void Caption::setSelectableByMouse()
+{
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Selecting would give the label click focus; the tab order and the focus stay as they were.
+    setFocusPolicy(Qt::NoFocus);
+    // Without the focus the label never sees Ctrl+C; a window-wide copy key takes its selection
+    // unless the control with the focus has a selection of its own to copy.
+    auto *copy = new QShortcut(QKeySequence::Copy, this);
+    copy->setContext(Qt::WindowShortcut);
+    connect(copy, &QShortcut::activated, this, [this] {
+        if (hasSelectedText())
+            QGuiApplication::clipboard()->setText(selectedText());
+    });
+}
+
+void Caption::paintEvent(QPaintEvent *event)
+{
+    int flags = int(alignment());
+    if (wordWrap())
+        flags |= Qt::TextWordWrap;
+    m_fit.fit(*this, contentsRect(), flags, text());
+    QLabel::paintEvent(event);
+}
+
+void Caption::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        m_fit.fontChanged(*this);
+    QLabel::changeEvent(event);
 }
 
 RoundedOutline::RoundedOutline(const QColor &border, QWidget *parent)

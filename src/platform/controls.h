@@ -2,31 +2,70 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
 
 namespace platform {
 
+// Keeps a control's caption whole: the control's font stays the size it was given, or shrinks to
+// the largest size at which the caption, laid out in its area, fits it. Faces differ from machine
+// to machine, and so do the pixels a line takes at each scale.
+class CaptionFit
+{
+public:
+    // To call when the control's font changes: a font set from outside is the size to start from.
+    void fontChanged(const QWidget &control);
+    // Gives the control the font in which text, laid out in area with the QPainter::drawText
+    // flags, fits it.
+    void fit(QWidget &control, const QRect &area, int flags, const QString &text);
+
+private:
+    QFont m_given;
+    bool m_known = false;
+    bool m_fitting = false;
+};
+
 // A push button whose caption wraps at blanks onto centred lines instead of being clipped.
-// An ampersand in the caption marks its access key, as with QPushButton.
+// An ampersand in the caption marks its access key, as with QPushButton. Space, Enter and keypad
+// Enter press it while it has the focus; it is never a window's default button.
 class CommandButton : public QPushButton
 {
     Q_OBJECT
 public:
     CommandButton(const QString &caption, QWidget *parent);
 
+    // Where the caption goes: inside the bevel, less the button's margin at each side.
+    QRect captionArea() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    CaptionFit m_fit;
 };
 
-// A fixed-size label: shows its caption as plain text, wraps it at blanks and clips what does not
-// fit; its background is opaque.
+// A fixed-size label: shows its caption as plain text and wraps it at blanks, in a smaller size of
+// its font where the caption would not fit whole; its background is opaque.
 class Caption : public QLabel
 {
     Q_OBJECT
 public:
     Caption(const QString &caption, QWidget *parent);
+
+    // Lets the user select the caption with the mouse and copy it, with Ctrl+C or the context
+    // menu's Copy, while the label still takes no keyboard focus.
+    void setSelectableByMouse();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    CaptionFit m_fit;
 };
 
 // A rounded-rectangle outline, transparent inside, that takes no events.

@@ -79,7 +79,10 @@ void HourConversionForm::build(QWidget *window)
     m_outline->setObjectName(QStringLiteral("Shape1"));
     placeTwips(m_outline, 120, 6600, 4455, 735);
 
-    m_resultLabel = new Caption(QStringLiteral("Please Only type in Whole Numbers."), window);
+    auto *result = new Caption(QStringLiteral("Please Only type in Whole Numbers."), window);
+    // The result can be selected and copied, say into a message.
+    result->setSelectableByMouse();
+    m_resultLabel = result;
     m_resultLabel->setObjectName(QStringLiteral("lblFinal"));
     placeTwips(m_resultLabel, 240, 6720, 4455, 495);
     setColours(m_resultLabel, darkGrey, oleColor(0x0000FFFFu));

@@ -45,7 +45,10 @@ void NameForm::build(QWidget *window)
     m_backwardsButton
         = button(QStringLiteral("cmdBackwards"), QStringLiteral("&Your name but Backwards"), 1920);
 
-    m_resultLabel = new Caption(QString(), window);
+    auto *result = new Caption(QString(), window);
+    // The result can be selected and copied, say into a message.
+    result->setSelectableByMouse();
+    m_resultLabel = result;
     m_resultLabel->setObjectName(QStringLiteral("lblFinal"));
     placeTwips(m_resultLabel, 0, 1560, 3255, 1575);
     setColours(m_resultLabel, oleColor(systemHighlight), oleColor(0x000080FFu));
