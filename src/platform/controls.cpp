@@ -1,14 +1,17 @@
 #include "platform/controls.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
-#include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QTextBoundaryFinder>
 
 namespace platform {
 namespace {
@@ -19,6 +22,23 @@ bool fitsWhole(const QFont &font, const QRect &area, int flags, const QString &t
     // pixels of a line that only just fits are rounded away.
     const QRectF needed = QFontMetricsF(font).boundingRect(QRectF(area), flags, text);
     return needed.height() <= area.height() && needed.width() <= area.width();
+}
+
+// The caption with a word joiner at each place inside a word where the line-breaking rules would
+// let a line end (after the "-" of "->"), so that it wraps at blanks only.
+QString wrappingAtBlanksOnly(const QString &caption)
+{
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, caption);
+    QString out;
+    qsizetype from = 0;
+    for (qsizetype at = breaks.toNextBoundary(); at > 0 && at < caption.size();
+         at = breaks.toNextBoundary()) {
+        if (caption.at(at - 1).isSpace())
+            continue;
+        out.append(QStringView(caption).sliced(from, at - from)).append(QChar(0x2060));
+        from = at;
+    }
+    return out.append(QStringView(caption).sliced(from));
 }
 
 } // namespace
@@ -73,7 +93,8 @@ void CommandButton::paintEvent(QPaintEvent *)
 {
     QRect area = captionArea();
     int flags = Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
-    m_fit.fit(*this, area, flags, text());
+    const QString caption = wrappingAtBlanksOnly(text());
+    m_fit.fit(*this, area, flags, caption);
 
     QStylePainter painter(this);
     QStyleOptionButton option;
@@ -86,7 +107,7 @@ void CommandButton::paintEvent(QPaintEvent *)
             style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
     if (!style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this))
         flags |= Qt::TextHideMnemonic;
-    painter.drawItemText(area, flags, palette(), isEnabled(), text(), QPalette::ButtonText);
+    painter.drawItemText(area, flags, palette(), isEnabled(), caption, QPalette::ButtonText);
     if (hasFocus()) {
         QStyleOptionFocusRect focus;
         focus.initFrom(this);
@@ -133,14 +154,47 @@ void Caption::setSelectableByMouse()
     setTextInteractionFlags(Qt::TextSelectableByMouse);
     // Selecting would give the label click focus; the tab order and the focus stay as they were.
     setFocusPolicy(Qt::NoFocus);
-    // Without the focus the label never sees Ctrl+C; a window-wide copy key takes its selection
-    // unless the control with the focus has a selection of its own to copy.
-    auto *copy = new QShortcut(QKeySequence::Copy, this);
-    copy->setContext(Qt::WindowShortcut);
-    connect(copy, &QShortcut::activated, this, [this] {
-        if (hasSelectedText())
-            QGuiApplication::clipboard()->setText(selectedText());
-    });
+    // Without the focus the label never sees Ctrl+C: it watches the keys of its window.
+    qApp->installEventFilter(this);
+}
+
+bool Caption::eventFilter(QObject *watched, QEvent *event)
+{
+    // Ctrl+C in the label's window copies its selection, unless the control with the focus has
+    // a selection of its own to copy.
+    if (event->type() == QEvent::KeyPress && hasSelectedText()) {
+        auto *target = qobject_cast<QWidget *>(watched);
+        if (target && target->window() == window()
+            && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)
+            && target->inputMethodQuery(Qt::ImCurrentSelection).toString().isEmpty()) {
+            copySelection();
+            return true;
+        }
+    }
+    return QLabel::eventFilter(watched, event);
+}
+
+void Caption::copySelection()
+{
+    if (hasSelectedText())
+        QGuiApplication::clipboard()->setText(selectedText());
+}
+
+void Caption::contextMenuEvent(QContextMenuEvent *event)
+{
+    // Qt's label offers a menu for links only.
+    if (!(textInteractionFlags() & Qt::TextSelectableByMouse)) {
+        QLabel::contextMenuEvent(event);
+        return;
+    }
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction *copy = menu->addAction(tr("&Copy"), this, &Caption::copySelection);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setEnabled(hasSelectedText());
+    menu->addAction(tr("Select &All"), this, [this] { setSelection(0, int(text().size())); });
+    menu->popup(event->globalPos());
+    event->accept();
 }
 
 void Caption::paintEvent(QPaintEvent *event)

@@ -61,10 +61,14 @@ public:
     void setSelectableByMouse();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
+    void copySelection();
+
     CaptionFit m_fit;
 };
 

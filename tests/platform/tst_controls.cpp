@@ -2,10 +2,15 @@
 #include "platform/controls.h"
 #include "platform/look.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QImage>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -88,12 +93,21 @@ class TstControls : public QObject
 private slots:
     void commandButtonWrapsOntoCentredLines_data();
     void commandButtonWrapsOntoCentredLines();
+    void commandButtonWrapsAtBlanksOnly();
     void commandButtonIsNeverDefault();
     void commandButtonClicksOnce();
+    void commandButtonPressedByKey_data();
+    void commandButtonPressedByKey();
+    void captionsShrinkToFit_data();
+    void captionsShrinkToFit();
+    void captionGrowsBackForAShorterText();
 
     void captionWrapsAtBlanks();
     void captionShowsMarkupAsText();
     void captionKeepsItsSize();
+    void selectableCaptionCopies_data();
+    void selectableCaptionCopies();
+    void selectableCaptionContextMenuCopies();
 
     void roundedOutlineTakesNoInput();
 };
@@ -138,6 +152,23 @@ void TstControls::commandButtonWrapsOntoCentredLines()
         QVERIFY(drawn[0].left != drawn[1].left);
 }
 
+void TstControls::commandButtonWrapsAtBlanksOnly()
+{
+    // The rules of line breaking would also end a line after the "-" of "->".
+    QWidget form;
+    form.setFont(formFont());
+    CommandButton *button = makeButton(QStringLiteral("Pakistani ->Canadian"), &form);
+    const std::vector<Line> drawn = inkLines(render(button));
+    QCOMPARE(int(drawn.size()), 2);
+    const QFontMetrics metrics(button->font());
+    const int first = metrics.boundingRect(QStringLiteral("Pakistani")).width();
+    const int second = metrics.boundingRect(QStringLiteral("->Canadian")).width();
+    QVERIFY2(qAbs(drawn[0].right - drawn[0].left + 1 - first) <= 2,
+        qPrintable(QStringLiteral("first line %1 wide").arg(drawn[0].right - drawn[0].left + 1)));
+    QVERIFY2(qAbs(drawn[1].right - drawn[1].left + 1 - second) <= 2,
+        qPrintable(QStringLiteral("second line %1 wide").arg(drawn[1].right - drawn[1].left + 1)));
+}
+
 void TstControls::commandButtonIsNeverDefault()
 {
     // No button of the forms is a default button that Enter in a text box would press.
@@ -156,6 +187,117 @@ void TstControls::commandButtonClicksOnce()
     QSignalSpy clicks(button, &QAbstractButton::clicked);
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(clicks.count(), 1);
+}
+
+void TstControls::commandButtonPressedByKey_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("Space") << int(Qt::Key_Space) << Qt::KeyboardModifiers() << 1;
+    QTest::newRow("Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << 1;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier)
+                                  << 1;
+    QTest::newRow("Ctrl+Enter is not Enter")
+        << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ControlModifier) << 0;
+    QTest::newRow("a letter") << int(Qt::Key_A) << Qt::KeyboardModifiers() << 0;
+}
+
+void TstControls::commandButtonPressedByKey()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, clicks);
+    QWidget form;
+    CommandButton *button = makeButton(QStringLiteral("&Your name but Backwards"), &form);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    button->setFocus();
+    QSignalSpy clicked(button, &QAbstractButton::clicked);
+    QTest::keyClick(button, Qt::Key(key), modifiers);
+    QCOMPARE(clicked.count(), clicks);
+    QVERIFY(!button->isDown());
+}
+
+void TstControls::captionsShrinkToFit_data()
+{
+    // Each control at its size in the forms, in the font the form gives it.
+    QTest::addColumn<bool>("button");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("smaller");
+    QTest::newRow("button, two lines: as given")
+        << true << QStringLiteral("&Your name but Backwards") << false;
+    QTest::newRow("button, three lines: smaller")
+        << true << QStringLiteral("Your name but spelled Backwards") << true;
+    QTest::newRow("label, one line: as given")
+        << false << QStringLiteral("Please Only type") << false;
+    QTest::newRow("label, three lines: smaller")
+        << false
+        << QStringLiteral("If it is 12.3 'O clock in PAKISTAN then it will be 2.3 'O clock "
+                          "in Canada and then some more")
+        << true;
+}
+
+void TstControls::captionsShrinkToFit()
+{
+    QFETCH(bool, button);
+    QFETCH(QString, text);
+    QFETCH(bool, smaller);
+    QWidget form;
+    form.setFont(formFont());
+    QWidget *control = nullptr;
+    QRect area;
+    int flags = Qt::TextWordWrap;
+    QFont given = formFont();
+    if (button) {
+        auto *b = makeButton(text, &form);
+        control = b;
+        area = b->captionArea();
+        flags |= Qt::AlignCenter | Qt::TextShowMnemonic;
+    } else {
+        auto *label = new Caption(text, &form);
+        placeTwips(label, 240, 6720, 4455, 495);
+        given = namedFont(QStringLiteral("Arial"), 12);
+        label->setFont(given);
+        control = label;
+        area = label->contentsRect();
+        flags |= int(label->alignment());
+    }
+    render(control);
+    const QFont drawn = control->font();
+    QCOMPARE(drawn.family(), given.family());
+    if (smaller)
+        QVERIFY2(drawn.pointSizeF() < given.pointSizeF(), qPrintable(drawn.toString()));
+    else
+        QCOMPARE(drawn.pointSizeF(), given.pointSizeF());
+    const QRectF needed = QFontMetricsF(drawn).boundingRect(QRectF(area), flags, text);
+    QVERIFY(needed.height() <= area.height());
+    // No smaller than it must be: a quarter point more would not fit.
+    if (smaller) {
+        QFont larger = drawn;
+        larger.setPointSizeF(drawn.pointSizeF() + 0.25);
+        QVERIFY(
+            QFontMetricsF(larger).boundingRect(QRectF(area), flags, text).height() > area.height());
+    }
+}
+
+void TstControls::captionGrowsBackForAShorterText()
+{
+    // A result label shows one result after another: a short one after a long one is drawn in
+    // the label's own size again.
+    QWidget form;
+    auto *label = new Caption(QString(200, u'w'), &form);
+    placeTwips(label, 240, 6720, 4455, 495);
+    label->setFont(namedFont(QStringLiteral("Arial"), 12));
+    render(label);
+    QVERIFY(label->font().pointSizeF() < 12);
+    label->setText(QStringLiteral("15.3"));
+    render(label);
+    QCOMPARE(label->font().pointSizeF(), 12.0);
+    // A font set from outside is the size to start from.
+    label->setFont(namedFont(QStringLiteral("Arial"), 10));
+    render(label);
+    QCOMPARE(label->font().pointSizeF(), 10.0);
 }
 
 void TstControls::captionWrapsAtBlanks()
@@ -205,6 +347,102 @@ void TstControls::captionKeepsItsSize()
     label->setText(QString(5000, u'w'));
     QCoreApplication::processEvents();
     QCOMPARE(label->geometry(), QRect(0, 104, 217, 105));
+}
+
+namespace {
+
+// A window with a text box that has the focus and a result label that the mouse may select.
+struct SelectableFixture
+{
+    QWidget form;
+    QLineEdit *box = new QLineEdit(QStringLiteral("typed"), &form);
+    Caption *label = new Caption(QStringLiteral("If it is 5 then it will be 15.3"), &form);
+
+    SelectableFixture()
+    {
+        box->setGeometry(0, 0, 200, 20);
+        label->setGeometry(0, 40, 300, 40);
+        label->setSelectableByMouse();
+        form.show();
+        box->setFocus();
+    }
+    // Where the character at index starts, in the middle of the first line's height.
+    QPoint at(qsizetype index) const
+    {
+        const QFontMetrics metrics(label->font());
+        return { metrics.horizontalAdvance(label->text().left(index)), metrics.height() / 2 };
+    }
+    void doubleClickWord(qsizetype index)
+    {
+        QTest::mouseDClick(label, Qt::LeftButton, {}, at(index) + QPoint(3, 0));
+    }
+    // Drags over the text from index for count characters.
+    void drag(qsizetype index, qsizetype count)
+    {
+        QTest::mousePress(label, Qt::LeftButton, {}, at(index) + QPoint(1, 0));
+        QMouseEvent move(QEvent::MouseMove, at(index + count) - QPoint(1, 0),
+            label->mapToGlobal(at(index + count) - QPoint(1, 0)), Qt::NoButton, Qt::LeftButton,
+            Qt::NoModifier);
+        QApplication::sendEvent(label, &move);
+        QTest::mouseRelease(label, Qt::LeftButton, {}, at(index + count) - QPoint(1, 0));
+    }
+};
+
+} // namespace
+
+void TstControls::selectableCaptionCopies_data()
+{
+    QTest::addColumn<bool>("boxSelection");
+    QTest::addColumn<QString>("copied");
+    QTest::newRow("the label's selection") << false << QStringLiteral("15.3");
+    QTest::newRow("the focused box's own selection first") << true << QStringLiteral("typed");
+}
+
+void TstControls::selectableCaptionCopies()
+{
+    QFETCH(bool, boxSelection);
+    QFETCH(QString, copied);
+    SelectableFixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.form));
+    QCOMPARE(f.label->focusPolicy(), Qt::NoFocus);
+    if (boxSelection)
+        f.box->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    f.drag(f.label->text().indexOf(u"15.3"), 4);
+    QCOMPARE(f.label->selectedText(), QStringLiteral("15.3"));
+    // Selecting took no focus.
+    QCOMPARE(QApplication::focusWidget(), f.box);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+    // Tab still goes from the box to nothing but the box: the label is not in the chain.
+    QTest::keyClick(f.box, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != f.label);
+}
+
+void TstControls::selectableCaptionContextMenuCopies()
+{
+    SelectableFixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.form));
+    f.doubleClickWord(f.label->text().indexOf(u"then"));
+    QCOMPARE(f.label->selectedText(), QStringLiteral("then"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QContextMenuEvent event(
+        QContextMenuEvent::Mouse, QPoint(5, 5), f.label->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(f.label, &event);
+    QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QStringList actions;
+    QAction *copy = nullptr;
+    for (QAction *action : menu->actions()) {
+        actions.append(action->text());
+        if (action->text().startsWith(QStringLiteral("&Copy")))
+            copy = action;
+    }
+    QVERIFY2(copy && copy->isEnabled(), qPrintable(actions.join(u',')));
+    copy->trigger();
+    menu->close();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("then"));
+    QCOMPARE(QApplication::focusWidget(), f.box);
 }
 
 void TstControls::roundedOutlineTakesNoInput()
