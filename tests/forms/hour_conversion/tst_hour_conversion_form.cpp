@@ -6,8 +6,11 @@
 #include "support/fake_dialogs.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QPlainTextEdit>
 #include <QTest>
+
+#include <algorithm>
 
 using test_support::DialogCall;
 using test_support::FakeDialogs;
@@ -159,6 +162,72 @@ private slots:
         QCOMPARE(m_ends, QList<int> { 0 });
         QVERIFY(m_frame->hasEnded());
         QVERIFY(!window || !window->isVisible());
+    }
+
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter on a conversion")
+            << QStringLiteral("Canada to India") << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter on a conversion")
+            << QStringLiteral("UK to KSA") << int(Qt::Key_Enter);
+        QTest::newRow("Enter on Exit") << QString() << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter on Exit") << QString() << int(Qt::Key_Enter);
+    }
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        type(QStringLiteral("5"));
+        QPushButton *pressed
+            = button.isEmpty() ? frmForm1().exitButton() : frmForm1().conversionButton(button);
+        pressed->setFocus();
+        m_dialogs->buttons = { platform::No };
+        QTest::keyClick(
+            pressed, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        if (button.isEmpty()) {
+            QCOMPARE(m_dialogs->calls.size(), 1);
+            QCOMPARE(m_dialogs->calls[0].title, QStringLiteral("::Exit"));
+        } else {
+            QVERIFY(m_dialogs->calls.isEmpty());
+            QCOMPARE(frmForm1().resultLabel()->text(),
+                hour_conversion::HourConversion::caption(
+                    *std::find_if(hour_conversion::conversionTable().begin(),
+                        hour_conversion::conversionTable().end(),
+                        [&](const auto &row) { return row.caption == button; }),
+                    u"5"));
+        }
+        QCOMPARE(frmForm1().hourEdit()->toPlainText(), QStringLiteral("5"));
+    }
+
+    void enterInTheHourBoxStartsANewLine()
+    {
+        type(QStringLiteral("5"));
+        QTest::keyClick(frmForm1().hourEdit(), Qt::Key_Return);
+        QTest::keyClick(frmForm1().hourEdit(), Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClicks(frmForm1().hourEdit(), QStringLiteral("6"));
+        QCOMPARE(frmForm1().hourEdit()->toPlainText(), QStringLiteral("5\n\n6"));
+        QCOMPARE(
+            frmForm1().resultLabel()->text(), QStringLiteral("Please Only type in Whole Numbers."));
+        QVERIFY(m_dialogs->calls.isEmpty());
+    }
+
+    void resultCanBeSelectedAndCopied()
+    {
+        type(QStringLiteral("5"));
+        click(QStringLiteral("Canada to India"));
+        frmForm1().hourEdit()->setFocus();
+        QLabel *label = frmForm1().resultLabel();
+        QVERIFY(label->textInteractionFlags() & Qt::TextSelectableByMouse);
+        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+        // All of it selected, as the context menu's Select All does, then Ctrl+C from the hour
+        // box, which has the focus and no selection of its own.
+        label->setSelection(0, int(label->text().size()));
+        QTest::keyClick(frmForm1().hourEdit(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(),
+            QStringLiteral("If it is 5 'O clock in Canada then it will be 15.3 'O clock in India"));
+        QCOMPARE(QApplication::focusWidget(), frmForm1().hourEdit());
     }
 
     void tabOrder()

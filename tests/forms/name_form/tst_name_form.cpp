@@ -58,6 +58,10 @@ private slots:
 
     void tabOrder();
     void accessKeys();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
+    void enterInTheTextBoxPressesNothing();
+    void resultCanBeSelectedAndCopied();
     void reloadStartsFromTheDesign();
 
 private:
@@ -356,6 +360,81 @@ void TstNameForm::accessKeys()
     QTRY_COMPARE(form().resultLabel()->text(),
         QStringLiteral("The name red fox is spelled Xof Der when wrote backwards"));
     QCOMPARE(form().nameEdit()->text(), QStringLiteral("red fox"));
+}
+
+void TstNameForm::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<int>("button"); // in tab order
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("caption");
+    const QString count = QStringLiteral("Your name Consists 7 Letters");
+    const QString backwards
+        = QStringLiteral("The name red fox is spelled Xof Der when wrote backwards");
+    for (const auto &[name, key] :
+        { std::pair { "Enter", Qt::Key_Return }, std::pair { "keypad Enter", Qt::Key_Enter } }) {
+        QTest::addRow("%s on Highlight", name) << 0 << int(key) << QString();
+        QTest::addRow("%s on How many Letters", name) << 1 << int(key) << count;
+        QTest::addRow("%s on Backwards", name) << 2 << int(key) << backwards;
+        QTest::addRow("%s on Next", name) << 3 << int(key) << QString();
+    }
+}
+
+void TstNameForm::enterPressesTheFocusedButton()
+{
+    QFETCH(int, button);
+    QFETCH(int, key);
+    QFETCH(QString, caption);
+    type(QStringLiteral("red fox"));
+    QPushButton *pressed = QList<QPushButton *> { form().highlightButton(), form().countButton(),
+        form().backwardsButton(), form().nextButton() }[button];
+    pressed->setFocus();
+    const Qt::KeyboardModifiers modifiers
+        = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    QTest::keyClick(pressed, Qt::Key(key), modifiers);
+    // What a click of that button does, and only that.
+    QCOMPARE(form().resultLabel()->text(), caption);
+    // Next asks its question (an input box) first.
+    QCOMPARE(m_dialogs->calls.isEmpty(), button != 3);
+    if (button == 3)
+        QCOMPARE(m_dialogs->calls[0].kind, DialogCall::InputBox);
+    if (button == 0) {
+        QCOMPARE(QApplication::focusWidget(), form().nameEdit());
+        QCOMPARE(form().nameEdit()->selectedText(), QStringLiteral("red fox"));
+    }
+}
+
+void TstNameForm::enterInTheTextBoxPressesNothing()
+{
+    // No button is the window's default.
+    type(QStringLiteral("red fox"));
+    QTest::keyClick(form().nameEdit(), Qt::Key_Return);
+    QTest::keyClick(form().nameEdit(), Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(form().resultLabel()->text(), QString());
+    QVERIFY(m_dialogs->calls.isEmpty());
+    QCOMPARE(form().nameEdit()->text(), QStringLiteral("red fox"));
+    QCOMPARE(QApplication::focusWidget(), form().nameEdit());
+}
+
+void TstNameForm::resultCanBeSelectedAndCopied()
+{
+    type(QStringLiteral("red fox"));
+    click(form().countButton());
+    form().nameEdit()->setFocus();
+    QLabel *label = form().resultLabel();
+    QVERIFY(label->textInteractionFlags() & Qt::TextSelectableByMouse);
+    QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+    // A double-click on the count selects it; Ctrl+C, with the focus still in the text box,
+    // copies it.
+    const QString caption = label->text();
+    const QFontMetrics metrics(label->font());
+    const QPoint onCount(
+        metrics.horizontalAdvance(caption.left(caption.indexOf(u'7'))) + 2, metrics.height() / 2);
+    QTest::mouseDClick(label, Qt::LeftButton, {}, onCount);
+    QCOMPARE(label->selectedText(), QStringLiteral("7"));
+    QCOMPARE(QApplication::focusWidget(), form().nameEdit());
+    form().nameEdit()->deselect();
+    QTest::keyClick(form().nameEdit(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("7"));
 }
 
 void TstNameForm::reloadStartsFromTheDesign()

@@ -194,6 +194,8 @@ private slots:
         QTest::newRow("mouse") << QStringLiteral("mouse");
         QTest::newRow("Alt+R") << QStringLiteral("alt+r");
         QTest::newRow("space on the focused button") << QStringLiteral("space");
+        QTest::newRow("Enter on the focused button") << QStringLiteral("enter");
+        QTest::newRow("keypad Enter on the focused button") << QStringLiteral("keypad enter");
     }
     void restartGivesFreshNameForm()
     {
@@ -211,6 +213,10 @@ private slots:
             QTest::mouseClick(frmForm2().restartButton(), Qt::LeftButton);
         else if (how == QStringLiteral("alt+r"))
             QTest::keyClick(tryAgain, Qt::Key_R, Qt::AltModifier);
+        else if (how == QStringLiteral("enter"))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        else if (how == QStringLiteral("keypad enter"))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
         else
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
 
