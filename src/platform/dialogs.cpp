@@ -1,11 +1,43 @@
 #include "platform/dialogs.h"
 
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace platform {
 namespace {
+
+// How wide a usual window manager draws a box so that its whole title stands beside the three
+// title-bar buttons: the title in the bold title font of a desktop (about 11 points), a button
+// of about the height of a title bar for each of close, maximise and minimise, and a margin at
+// each end.
+int widthForTitle(const QString &title)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    font.setPointSizeF(qMax(font.pointSizeF(), 11.0));
+    const QFontMetrics metrics(font);
+    const int button = 2 * metrics.height();
+    const int margin = metrics.height();
+    return metrics.horizontalAdvance(title) + 3 * button + 2 * margin;
+}
+
+// A message box sets its own fixed size from its layout when shown, and builds that layout anew
+// when its icon changes: once it is complete, an empty row as wide as the title needs keeps the
+// box from coming out narrower.
+void keepTitleWhole(QMessageBox &box, const QString &title)
+{
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(
+            new QSpacerItem(widthForTitle(title), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+            grid->rowCount(), 0, 1, grid->columnCount());
+}
 
 class QtDialogs final : public Dialogs
 {
@@ -23,10 +55,12 @@ public:
             box.setDefaultButton(QMessageBox::Yes);
             // Closing the box is the No answer.
             box.setEscapeButton(QMessageBox::No);
+            keepTitleWhole(box, title);
             return box.exec() == QMessageBox::Yes ? Yes : No;
         }
         box.setIcon(style == Critical ? QMessageBox::Critical : QMessageBox::NoIcon);
         box.setStandardButtons(QMessageBox::Ok);
+        keepTitleWhole(box, title);
         box.exec();
         return Ok;
     }
@@ -39,6 +73,12 @@ public:
         box.setInputMode(QInputDialog::TextInput);
         box.setTextValue(QString());
         box.setWindowModality(Qt::ApplicationModal);
+        // The box's layout keeps it to what its contents need, so the entry field is what widens
+        // it to the width its title needs.
+        if (auto *field = box.findChild<QLineEdit *>()) {
+            const QMargins margins = box.layout() ? box.layout()->contentsMargins() : QMargins();
+            field->setMinimumWidth(widthForTitle(title) - margins.left() - margins.right());
+        }
         return box.exec() == QDialog::Accepted ? box.textValue() : QString();
     }
 };

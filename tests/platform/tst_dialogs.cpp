@@ -3,6 +3,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -27,7 +29,18 @@ struct Seen
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     Qt::TextFormat format = Qt::AutoText;
     QString field;
+    int width = 0;
 };
+
+// The least width that shows the whole title in a usual title bar: the title in a bold 11-point
+// face, as desktops draw titles, beside three buttons of 28 pixels, with 12 at each end.
+int titleBarNeeds(const QString &title)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    font.setPointSizeF(qMax(font.pointSizeF(), 11.0));
+    return QFontMetrics(font).horizontalAdvance(title) + 3 * 28 + 2 * 12;
+}
 
 // Waits for the next modal dialog, notes what it shows, then lets answer close it.
 void whenDialogOpens(Seen &seen, std::function<void(QWidget *)> answer)
@@ -41,6 +54,7 @@ void whenDialogOpens(Seen &seen, std::function<void(QWidget *)> answer)
         poll->deleteLater();
         seen.title = dialog->windowTitle();
         seen.modality = dialog->windowModality();
+        seen.width = dialog->width();
         if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
             seen.text = box->text();
             seen.icon = box->icon();
@@ -114,6 +128,7 @@ void TstDialogs::yesNoBox()
     QCOMPARE(seen.icon, QMessageBox::NoIcon);
     QCOMPARE(seen.buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(seen.defaultButton, QMessageBox::Yes);
+    QVERIFY2(seen.width >= titleBarNeeds(seen.title), qPrintable(QString::number(seen.width)));
 }
 
 void TstDialogs::criticalBox()
@@ -130,6 +145,8 @@ void TstDialogs::criticalBox()
     QCOMPARE(seen.modality, Qt::ApplicationModal);
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    // The report's title is the program's name, four letters that a narrow box shows as "…".
+    QVERIFY2(seen.width >= titleBarNeeds(seen.title), qPrintable(QString::number(seen.width)));
 }
 
 void TstDialogs::inputBox_data()
@@ -161,6 +178,7 @@ void TstDialogs::inputBox()
     QCOMPARE(seen.text, QStringLiteral("In what year?"));
     QCOMPARE(seen.modality, Qt::ApplicationModal);
     QCOMPARE(seen.field, QString()); // the entry field starts empty
+    QVERIFY2(seen.width >= titleBarNeeds(seen.title), qPrintable(QString::number(seen.width)));
 }
 
 QTEST_MAIN(TstDialogs)
