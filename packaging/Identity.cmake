@@ -5,6 +5,8 @@
 set(TIME_APP_ID "com.zonavel.time")
 # Not "time": Debian's time package (the shell's timing tool) has that name and /usr/bin/time.
 set(TIME_PACKAGE_NAME "zonavel-time")
+# The command on PATH that starts the program, with its manual page.
+set(TIME_LAUNCHER "zonavel-time")
 set(TIME_PRODUCT_NAME "Zonavel for Velquari's")
 set(TIME_COMMENTS "First Copy of Zonavel. (Not official)")
 set(TIME_FILE_DESCRIPTION "First Version of Zonavel. Only to be use for Testing.")

@@ -1,6 +1,8 @@
 """What the install and package tests share: the expected layout and readers for desktop entries."""
 
+import gzip
 import os
+import pathlib
 import struct
 
 
@@ -15,12 +17,17 @@ APP_ID = env("TIME_APP_ID")
 PACKAGE = env("TIME_PACKAGE_NAME")
 PROGRAM_DIR = env("TIME_PROGRAM_DIR")  # relative to the prefix
 DATA_DIR = env("TIME_DATAROOT_DIR")
+LAUNCHER = f'{env("TIME_BIN_DIR")}/{env("TIME_LAUNCHER")}'  # a link to the program, on PATH
+MANUAL_PAGE = f'{env("TIME_MAN_DIR")}/man1/{env("TIME_LAUNCHER")}.1.gz'
 
 
 def expected_files():
-    """Every file an install puts under its prefix, with its mode."""
+    """Every file an install puts under its prefix, with its mode (the launcher's is the
+    program's, which it links to)."""
     files = {
         f"{PROGRAM_DIR}/time": 0o755,
+        LAUNCHER: 0o755,
+        MANUAL_PAGE: 0o644,
         f"{DATA_DIR}/applications/{APP_ID}.desktop": 0o644,
         f"{DATA_DIR}/metainfo/{APP_ID}.metainfo.xml": 0o644,
         f"{DATA_DIR}/icons/hicolor/scalable/apps/{APP_ID}.svg": 0o644,
@@ -30,6 +37,18 @@ def expected_files():
     for size in (16, 32, 48):
         files[f"{DATA_DIR}/icons/hicolor/{size}x{size}/apps/{APP_ID}.png"] = 0o644
     return files
+
+
+def manual_page_text(path):
+    """The roff source of a compressed manual page, checked to be compressed as Debian asks:
+    gzip, with neither the original name nor a time in its header."""
+    data = pathlib.Path(path).read_bytes()
+    if data[:2] != b"\x1f\x8b":
+        raise ValueError(f"{path} is not gzip-compressed")
+    flags, mtime = data[3], struct.unpack_from("<I", data, 4)[0]
+    if flags & 0x08 or mtime:
+        raise ValueError(f"{path}: the gzip header holds a name or a time")
+    return gzip.decompress(data).decode("utf-8")
 
 
 ESCAPES = {"s": " ", "n": "\n", "t": "\t", "r": "\r", "\\": "\\"}

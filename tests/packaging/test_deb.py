@@ -10,8 +10,9 @@ import subprocess
 import tempfile
 import unittest
 
-from packaging_checks import (APP_ID, DATA_DIR, PACKAGE, PROGRAM_DIR, desktop_entry, elf_sections,
-                              env, exec_arguments, expected_files)
+from packaging_checks import (APP_ID, DATA_DIR, LAUNCHER, MANUAL_PAGE, PACKAGE, PROGRAM_DIR,
+                              desktop_entry, elf_sections, env, exec_arguments, expected_files,
+                              manual_page_text)
 
 BUILD = pathlib.Path(env("TIME_BUILD_DIR"))
 CPACK = env("TIME_CPACK")
@@ -57,6 +58,7 @@ class DebianPackage(unittest.TestCase):
         debs = sorted(p.name for p in out.glob("*.deb"))
         if debs != [cls.deb.name]:
             raise AssertionError(f"expected only {cls.deb.name}, cpack made {debs}")
+        # Mode, owner, size, date, time, path, and for a link "->" and its target.
         cls.listing = [line.split() for line in run("dpkg-deb", "-c", str(cls.deb)).splitlines()]
         cls.root = out / "root"
         run("dpkg-deb", "-x", str(cls.deb), str(cls.root))
@@ -83,26 +85,56 @@ class DebianPackage(unittest.TestCase):
 
     def test_file_list(self):
         files = {}
-        for mode, owner, _size, _date, _time, path in self.listing:
+        for mode, owner, _size, _date, _time, path, *link in self.listing:
             self.assertEqual(owner, "root/root", path)
             if not mode.startswith("d"):
                 files[path.removeprefix("./usr/")] = mode
         modes = {0o755: "-rwxr-xr-x", 0o644: "-rw-r--r--"}
         want = {path: modes[perm] for path, perm in expected_files().items()}
+        want[LAUNCHER] = "lrwxrwxrwx"
         self.assertEqual(files, want)
 
+    def test_launcher_and_manual_page(self):
+        # /usr/bin/zonavel-time starts the packaged program; its manual page is where man
+        # looks for it, compressed as policy asks.
+        launcher = self.root / "usr" / LAUNCHER
+        self.assertEqual(LAUNCHER, "bin/zonavel-time")
+        self.assertTrue(launcher.is_symlink())
+        self.assertEqual(launcher.resolve(), (self.root / "usr" / PROGRAM_DIR / "time").resolve())
+        self.assertEqual(MANUAL_PAGE, "share/man/man1/zonavel-time.1.gz")
+        self.assertIn(".TH ZONAVEL-TIME 1", manual_page_text(self.root / "usr" / MANUAL_PAGE))
+
     def test_leaves_debians_time_alone(self):
-        paths = {path.removeprefix(".").rstrip("/"): mode for mode, *_, path in self.listing}
+        paths = {fields[5].removeprefix(".").rstrip("/"): fields[0] for fields in self.listing}
         files = {p for p, mode in paths.items() if not mode.startswith("d")}
         self.assertEqual(files & (DEBIAN_TIME_FILES | installed_time_files()), set())
-        # Not even a directory of its own there: /usr/bin is on PATH, the doc folder is time's.
-        theirs = ("/usr/bin", "/bin", "/usr/share/doc/time")
+        # Not even a directory of its own in time's doc folder; on PATH only its launcher.
+        theirs = ("/bin", "/usr/share/doc/time")
         self.assertEqual({p for p in paths if p.startswith(theirs)}, set())
+        self.assertEqual({p for p in files if p.startswith("/usr/bin/")}, {"/usr/bin/zonavel-time"})
 
     def test_desktop_entry_starts_the_packaged_program(self):
         entry = self.root / "usr" / DATA_DIR / "applications" / f"{APP_ID}.desktop"
         keys = desktop_entry(entry.read_text(encoding="utf-8"))
         self.assertEqual(exec_arguments(keys["Exec"]), [f"/usr/{PROGRAM_DIR}/time"])
+
+    def test_purge_leaves_nothing(self):
+        # Installed and purged in a root of its own, with its own dpkg database: the launcher
+        # and the manual page go with the rest, and nothing stays behind.
+        with tempfile.TemporaryDirectory() as root:
+            admin = pathlib.Path(root) / "var/lib/dpkg"
+            (admin / "info").mkdir(parents=True)
+            (admin / "updates").mkdir()
+            (admin / "status").touch()
+            dpkg = ["dpkg", f"--root={root}", "--force-depends", "--force-script-chrootless"]
+            run(*dpkg, "--install", str(self.deb))
+            self.assertTrue((pathlib.Path(root) / "usr" / LAUNCHER).is_symlink())
+            run(*dpkg, "--purge", PACKAGE)
+            left = sorted(str(p.relative_to(root)) for p in pathlib.Path(root).rglob("*")
+                          if not p.is_relative_to(admin))
+            self.assertEqual(left, ["var", "var/lib"])
+            # Purged, not merely removed: dpkg keeps no record of it.
+            self.assertNotIn(f"Package: {PACKAGE}\n", (admin / "status").read_text())
 
     def test_program_is_stripped(self):
         sections = elf_sections(self.root / "usr" / PROGRAM_DIR / "time")

@@ -7,13 +7,15 @@ Environment: TIME_BUILD_DIR, TIME_CONFIGURED_PREFIX, TIME_CMAKE, and those of pa
 
 import os
 import pathlib
+import shutil
 import stat
 import subprocess
 import tempfile
 import unittest
+from xml.etree import ElementTree
 
-from packaging_checks import (APP_ID, DATA_DIR, PROGRAM_DIR, desktop_entry, env, exec_arguments,
-                              expected_files, png_size)
+from packaging_checks import (APP_ID, DATA_DIR, LAUNCHER, MANUAL_PAGE, PROGRAM_DIR, desktop_entry,
+                              env, exec_arguments, expected_files, manual_page_text, png_size)
 
 BUILD = pathlib.Path(env("TIME_BUILD_DIR"))
 CONFIGURED_PREFIX = env("TIME_CONFIGURED_PREFIX")
@@ -53,7 +55,13 @@ class InstallIntoPrefix(unittest.TestCase):
 
     def check_tree(self, prefix):
         self.assertEqual(tree(prefix), expected_files(), "installed files and their modes")
-        self.assertFalse((prefix / "bin").exists(), "nothing may land in bin: time is Debian's")
+        # In bin only the launcher: time there is Debian's. It links to the program by a
+        # relative path, so the prefix may move.
+        launcher = prefix / LAUNCHER
+        self.assertEqual(sorted(p.name for p in launcher.parent.iterdir()), [launcher.name])
+        self.assertTrue(launcher.is_symlink())
+        self.assertFalse(os.path.isabs(os.readlink(launcher)), os.readlink(launcher))
+        self.assertEqual(launcher.resolve(), (prefix / PROGRAM_DIR / "time").resolve())
         for size in (16, 32, 48):
             icon = prefix / DATA_DIR / f"icons/hicolor/{size}x{size}/apps/{APP_ID}.png"
             self.assertEqual(png_size(icon), (size, size), icon)
@@ -66,6 +74,11 @@ class InstallIntoPrefix(unittest.TestCase):
         keys = desktop_entry(entry_file.read_text(encoding="utf-8"))
         self.assertEqual(exec_arguments(keys["Exec"]), [str(program)])
         self.assertEqual(keys["Icon"], APP_ID)
+        # The menu's tooltip says what the program does; the version facts stay in the version
+        # block.
+        self.assertEqual(
+            keys["Comment"],
+            "Convert an hour of the clock between Canada, India, Pakistan, KSA and the UK")
 
     def test_prefix_given_at_install(self):
         for name in PREFIXES:
@@ -80,6 +93,47 @@ class InstallIntoPrefix(unittest.TestCase):
                 manifest = (BUILD / "install_manifest.txt").read_text(encoding="utf-8").splitlines()
                 want = sorted(str(prefix / f) for f in expected_files())
                 self.assertEqual(sorted(manifest), want)
+
+    def test_launcher_on_path_starts_the_program(self):
+        prefix = pathlib.Path(self.tmp.name) / "usr"
+        install("--prefix", str(prefix))
+        environment = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+        environment["PATH"] = f"{prefix / LAUNCHER.rsplit('/', 1)[0]}:{environment.get('PATH', '')}"
+        command = shutil.which(LAUNCHER.rsplit("/", 1)[1], path=environment["PATH"])
+        self.assertEqual(command, str(prefix / LAUNCHER))
+        # Started, it shows its first window and waits for the user, until it is ended.
+        program = subprocess.Popen([command], env=environment, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.PIPE)
+        try:
+            with self.assertRaises(subprocess.TimeoutExpired, msg="the program ended by itself"):
+                program.wait(timeout=2)
+        finally:
+            program.terminate()
+            _, errors = program.communicate(timeout=10)
+        self.assertNotIn(b"not found", errors)
+
+    def test_manual_page(self):
+        prefix = pathlib.Path(self.tmp.name) / "usr"
+        install("--prefix", str(prefix))
+        page = prefix / MANUAL_PAGE
+        text = manual_page_text(page)
+        self.assertIn(".TH ZONAVEL-TIME 1 ", text)
+        self.assertIn("zonavel-time \\- convert an hour of the clock between five places", text)
+        self.assertIn("takes no arguments", text)
+        # As man shows it, with man's own checks of the markup, as lintian runs them.
+        result = subprocess.run(
+            ["man", "--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", str(page)],
+            env=dict(os.environ, LC_ALL="C.UTF-8", MANWIDTH="80"),
+            capture_output=True,
+        )
+        self.assertEqual(result.returncode, 0, result.stderr.decode())
+        self.assertEqual(result.stderr.decode(), "", "man's warnings")
+        shown = subprocess.run(["man", "-l", str(page)], env=dict(os.environ, LC_ALL="C.UTF-8",
+                               MANWIDTH="80", MAN_KEEP_FORMATTING="", PAGER="cat"),
+                               capture_output=True, text=True, check=True).stdout
+        for words in ("NAME", "SYNOPSIS", "Canada, India, Pakistan, KSA and the UK",
+                      "None: the program takes no arguments."):
+            self.assertIn(words, " ".join(shown.split()))
 
     def test_destdir_keeps_the_configured_prefix(self):
         # Staged installs (distribution builds) run from DESTDIR later moved to the prefix.
@@ -103,6 +157,12 @@ class InstallIntoPrefix(unittest.TestCase):
             text=True,
         )
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        # The software centre's description says what the program does, not the version facts.
+        metainfo = ElementTree.parse(root / "usr" / DATA_DIR / "metainfo" / f"{APP_ID}.metainfo.xml")
+        description = " ".join(" ".join(metainfo.find("description").itertext()).split())
+        self.assertIn("between Canada, India, Pakistan, KSA and the UK", description)
+        for fact in ("First Copy of Zonavel", "Only to be use for Testing"):
+            self.assertNotIn(fact, description)
 
 
 if __name__ == "__main__":
