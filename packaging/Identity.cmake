@@ -14,6 +14,9 @@ set(TIME_FILE_DESCRIPTION "First Version of Zonavel. Only to be use for Testing.
 # The executable is called time too, so on Linux it lives outside PATH, where it shadows nothing.
 if(UNIX AND NOT APPLE)
     set(TIME_PROGRAM_DIR "${CMAKE_INSTALL_LIBEXECDIR}/zonavel")
+elseif(WIN32)
+    # One folder: time.exe with the libraries and plugins it loads beside it.
+    set(TIME_PROGRAM_DIR ".")
 else()
     set(TIME_PROGRAM_DIR "${CMAKE_INSTALL_BINDIR}")
 endif()

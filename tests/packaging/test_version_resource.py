@@ -102,6 +102,22 @@ def split_version(ms, ls):
     return (ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF)
 
 
+def check_icon_group(test, resources):
+    """The one icon group lists time.ico's three images, and each is carried byte for byte."""
+    ico = (SOURCE / "packaging" / "time.ico").read_bytes()
+    groups = [k for k in resources if k[0] == RT_GROUP_ICON]
+    test.assertEqual(len(groups), 1)
+    group = resources[groups[0]]
+    count, = struct.unpack_from("<H", group, 4)
+    test.assertEqual(count, struct.unpack_from("<H", ico, 4)[0])
+    for i in range(count):
+        *listed, ident = struct.unpack_from("<BBBBHHIH", group, 6 + 14 * i)
+        *in_file, offset = struct.unpack_from("<BBBBHHII", ico, 6 + 16 * i)
+        test.assertEqual(listed, in_file, "size, colours, reserved, planes, depth, bytes")
+        size = in_file[-1]
+        test.assertEqual(resources[(RT_ICON, ident)], ico[offset : offset + size])
+
+
 class VersionResource(unittest.TestCase):
     def check(self, rc, company):
         with tempfile.TemporaryDirectory() as tmp:
@@ -118,19 +134,7 @@ class VersionResource(unittest.TestCase):
 
     def test_build_resource(self):
         resources = self.check(os.environ["TIME_RC"], os.environ["TIME_COMPANY_NAME"])
-        # The icon group lists time.ico's three images, and each is carried byte for byte.
-        ico = (SOURCE / "packaging" / "time.ico").read_bytes()
-        groups = [k for k in resources if k[0] == RT_GROUP_ICON]
-        self.assertEqual(len(groups), 1)
-        group = resources[groups[0]]
-        count, = struct.unpack_from("<H", group, 4)
-        self.assertEqual(count, struct.unpack_from("<H", ico, 4)[0])
-        for i in range(count):
-            *listed, ident = struct.unpack_from("<BBBBHHIH", group, 6 + 14 * i)
-            *in_file, offset = struct.unpack_from("<BBBBHHII", ico, 6 + 16 * i)
-            self.assertEqual(listed, in_file, "size, colours, reserved, planes, depth, bytes")
-            size = in_file[-1]
-            self.assertEqual(resources[(RT_ICON, ident)], ico[offset : offset + size])
+        check_icon_group(self, resources)
 
     def test_company_name_is_written_as_set(self):
         # Quotes, backslashes and letters beyond ASCII reach Windows unchanged.

@@ -1,0 +1,196 @@
+#!/usr/bin/python3
+"""Starts time.exe under Wine on the X server in DISPLAY and takes the main road as a user does,
+with keys and clicks sent through XTest to the windows Wine maps, reading only what the X server
+shows: window titles, which windows are mapped, and the program's exit code.
+
+    drive_time_exe.py --wine WINE --exe DIR/time.exe --answer 1992
+
+Checks, in order: the only window is the name form, titled "Welcome", with the program's icon;
+"Next::>>" opens the input box titled " Please Enter the Correct answer" over it; the expected
+answer closes both and maps the hour conversion window, titled "Welcome "; a conversion click
+leaves it the only window; closing it ends the program with exit code 0.
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+import time
+
+from Xlib import X, XK, display
+from Xlib.ext import xtest
+from Xlib.protocol import event
+
+WAIT = 60  # seconds for any one step; Wine's first start in a prefix is slow
+ASK_TITLE = " Please Enter the Correct answer"
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+class Desktop:
+    def __init__(self):
+        self.d = display.Display()
+        self.root = self.d.screen().root
+        self.utf8 = self.d.intern_atom("UTF8_STRING")
+        self.net_name = self.d.intern_atom("_NET_WM_NAME")
+        self.net_icon = self.d.intern_atom("_NET_WM_ICON")
+        self.protocols = self.d.intern_atom("WM_PROTOCOLS")
+        self.delete = self.d.intern_atom("WM_DELETE_WINDOW")
+
+    def title(self, w):
+        prop = w.get_full_property(self.net_name, self.utf8)
+        if prop is not None:
+            return prop.value.decode("utf-8")
+        name = w.get_wm_name()
+        return name if isinstance(name, str) else None
+
+    def windows(self):
+        """{title: window} of the mapped, titled top-level windows."""
+        shown = {}
+        for w in self.root.query_tree().children:
+            try:
+                if w.get_attributes().map_state != X.IsViewable:
+                    continue
+                title = self.title(w)
+            except Exception:  # gone while we looked
+                continue
+            if title is not None:
+                shown[title] = w
+        return shown
+
+    def wait_for(self, titles, proc):
+        """Waits until the mapped program windows are exactly those titled so; returns them."""
+        deadline = time.monotonic() + WAIT
+        while time.monotonic() < deadline:
+            check(proc.poll() is None, f"time.exe ended (code {proc.returncode}) before {titles}")
+            shown = self.windows()
+            if sorted(shown) == sorted(titles):
+                return shown
+            time.sleep(0.1)
+        raise Failure(f"expected the windows {titles}, the X server shows {list(self.windows())}")
+
+    def icon_sizes(self, w):
+        prop = w.get_full_property(self.net_icon, X.AnyPropertyType)
+        sizes, data = [], list(prop.value) if prop else []
+        while len(data) >= 2:
+            width, height = data[0], data[1]
+            sizes.append((width, height))
+            data = data[2 + width * height :]
+        return sizes
+
+    def focus(self, w):
+        w.set_input_focus(X.RevertToParent, X.CurrentTime)
+        self.d.sync()
+        time.sleep(0.2)
+
+    def key(self, keysym, shift=False):
+        code = self.d.keysym_to_keycode(keysym)
+        shift_code = self.d.keysym_to_keycode(XK.XK_Shift_L)
+        if shift:
+            xtest.fake_input(self.d, X.KeyPress, shift_code)
+        xtest.fake_input(self.d, X.KeyPress, code)
+        xtest.fake_input(self.d, X.KeyRelease, code)
+        if shift:
+            xtest.fake_input(self.d, X.KeyRelease, shift_code)
+        self.d.sync()
+        time.sleep(0.05)
+
+    def type(self, text):
+        for ch in text:
+            self.key(XK.string_to_keysym(ch) if ch.isalnum() else ord(ch))
+
+    def click(self, w, x, y):
+        """A left click at (x, y) of the window's client area."""
+        at = w.translate_coords(self.root, 0, 0)
+        xtest.fake_input(self.d, X.MotionNotify, x=-at.x + x, y=-at.y + y)
+        self.d.sync()
+        time.sleep(0.1)
+        xtest.fake_input(self.d, X.ButtonPress, 1)
+        xtest.fake_input(self.d, X.ButtonRelease, 1)
+        self.d.sync()
+        time.sleep(0.2)
+
+    def close(self, w):
+        """What a window manager's close button sends."""
+        message = event.ClientMessage(
+            window=w, client_type=self.protocols, data=(32, [self.delete, X.CurrentTime, 0, 0, 0])
+        )
+        w.send_event(message)
+        self.d.sync()
+
+
+def twips(x, y):
+    # The forms place their controls in twips, 15 to a pixel.
+    return x // 15, y // 15
+
+
+def road(desktop, proc, answer):
+    name_form = desktop.wait_for(["Welcome"], proc)["Welcome"]
+    # The window icon Qt hands to Windows reaches the desktop in the sizes it carries.
+    sizes = desktop.icon_sizes(name_form)
+    check({(16, 16), (32, 32)} <= set(sizes), f"the name form's icon has the sizes {sizes}")
+    print("ok: the name form opens alone, titled 'Welcome', with its icon")
+
+    # "Next::>>" stands at 3360, 2640 twips, 1215 by 495.
+    desktop.focus(name_form)
+    desktop.click(name_form, *twips(3360 + 600, 2640 + 240))
+    box = desktop.wait_for(["Welcome", ASK_TITLE], proc)[ASK_TITLE]
+    print("ok: Next::>> opens the answer box over the name form")
+
+    desktop.focus(box)
+    desktop.type(answer)
+    desktop.key(XK.XK_Return)
+    conversion = desktop.wait_for(["Welcome "], proc)["Welcome "]
+    print("ok: the expected answer opens the hour conversion window alone, titled 'Welcome '")
+
+    # The hour box has the focus; "Canadian -> Pakistani" is the first button, at 0, 1080 twips.
+    desktop.focus(conversion)
+    desktop.type("5")
+    desktop.click(conversion, *twips(780, 1320))
+    time.sleep(0.5)
+    check(list(desktop.windows()) == ["Welcome "], "a conversion opened another window")
+    print("ok: a conversion click leaves the hour conversion window alone")
+
+    desktop.close(conversion)
+    try:
+        code = proc.wait(WAIT)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"time.exe still runs after its last window was closed: {list(desktop.windows())}")
+    check(code == 0, f"time.exe ended with code {code}")
+    print("ok: closing the last window ends time.exe with code 0")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--wine", required=True)
+    parser.add_argument("--exe", required=True)
+    parser.add_argument("--answer", required=True)
+    args = parser.parse_args()
+
+    desktop = Desktop()
+    check(desktop.d.query_extension("XTEST") is not None, "the X server lacks XTEST")
+    # Only what the folder holds: no Qt from elsewhere.
+    env = {k: v for k, v in os.environ.items() if not k.startswith(("QT_", "WINEQT_", "WINEPATH"))}
+    exe = os.path.abspath(args.exe)
+    proc = subprocess.Popen([args.wine, exe], cwd=os.path.dirname(exe), env=env)
+    try:
+        road(desktop, proc, args.answer)
+    except Failure as failure:
+        print(f"FAIL: {failure}", file=sys.stderr)
+        return 1
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

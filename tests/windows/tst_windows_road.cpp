@@ -1,0 +1,137 @@
+// The road through the real forms on Windows' own platform plugin: the name form, the answer gate
+// with Qt's real input box, and a conversion, as a user of time.exe takes it. The offscreen tests
+// check the forms one by one; this one checks that they also work with native windows and dialogs.
+#include "forms/hour_conversion/hour_conversion_form.h"
+#include "forms/name_form/name_form.h"
+#include "frame/frame.h"
+#include "platform/look.h"
+#include "time_config.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+const QString askTitle = QStringLiteral(" Please Enter the Correct answer");
+const QString prompt = QStringLiteral("In what year did Pakistan win Cricket World Cup");
+
+QString expected()
+{
+    return QString::fromUtf16(time_config::expectedAnswer);
+}
+
+// Answers each input box as it opens, typing into its line edit and pressing Enter, and notes
+// what each box showed.
+class BoxAnswerer : public QObject
+{
+public:
+    struct Seen
+    {
+        QString title, label, startText;
+    };
+
+    explicit BoxAnswerer(QStringList answers)
+        : m_answers(std::move(answers))
+    {
+        m_timer.setInterval(20);
+        connect(&m_timer, &QTimer::timeout, this, &BoxAnswerer::poll);
+        m_timer.start();
+    }
+
+    QList<Seen> seen;
+
+private:
+    void poll()
+    {
+        auto *box = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+        if (!box || box == m_last || !box->isVisible() || m_answers.isEmpty())
+            return;
+        QLineEdit *edit = box->findChild<QLineEdit *>();
+        if (!edit)
+            return;
+        m_last = box;
+        seen.append({ box->windowTitle(), box->labelText(), edit->text() });
+        QTest::keyClicks(edit, m_answers.takeFirst());
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+    QStringList m_answers;
+    QTimer m_timer;
+    QPointer<QInputDialog> m_last;
+};
+
+} // namespace
+
+class TstWindowsRoad : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("windows"));
+        QApplication::setFont(platform::formFont());
+    }
+
+    void gateThenConversion_data()
+    {
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("right at once, 5 Canada to India")
+            << QStringList { expected() } << QStringLiteral("5")
+            << QStringLiteral("Canada to India")
+            << QStringLiteral(
+                   "If it is 5 'O clock in Canada then it will be 15.3 'O clock in India");
+        QTest::newRow("right at the third ask, 7.5 through AddHours")
+            << QStringList { QStringLiteral("1991"), QStringLiteral("abcd"), expected() }
+            << QStringLiteral("7.5") << QStringLiteral("Canadian -> Pakistani")
+            << QStringLiteral("If it is 7.5 in Canada then it will be 17.5 in Pakistan");
+    }
+    void gateThenConversion()
+    {
+        QFETCH(QStringList, answers);
+        QFETCH(QString, typed);
+        QFETCH(QString, button);
+        QFETCH(QString, sentence);
+
+        frame::Frame frame;
+        QList<int> ends;
+        frame.setEndAction([&ends](int code) { ends.append(code); });
+        frame.invoke([] { frmRestart().show(); });
+        QWidget *nameWindow = frmRestart().window();
+        QVERIFY(QTest::qWaitForWindowExposed(nameWindow));
+        QCOMPARE(nameWindow->windowHandle()->title(), QStringLiteral("Welcome"));
+
+        BoxAnswerer answerer(answers);
+        // The click returns once the gate has decided and handed over.
+        QTest::mouseClick(frmRestart().nextButton(), Qt::LeftButton);
+        QCOMPARE(answerer.seen.size(), answers.size());
+        for (const BoxAnswerer::Seen &box : std::as_const(answerer.seen)) {
+            QCOMPARE(box.title, askTitle);
+            QCOMPARE(box.label, prompt);
+            QCOMPARE(box.startText, QString());
+        }
+
+        QVERIFY(ends.isEmpty());
+        QCOMPARE(frame.loadedForms(), 1);
+        QWidget *conversion = frmForm1().window();
+        QVERIFY(QTest::qWaitForWindowExposed(conversion));
+        QCOMPARE(conversion->windowHandle()->title(), QStringLiteral("Welcome "));
+
+        QTest::keyClicks(frmForm1().hourEdit(), typed);
+        QPushButton *b = frmForm1().conversionButton(button);
+        QVERIFY2(b, qPrintable(button));
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCOMPARE(frmForm1().resultLabel()->text(), sentence);
+    }
+};
+
+QTEST_MAIN(TstWindowsRoad)
+#include "tst_windows_road.moc"
