@@ -3,16 +3,19 @@
 with keys and clicks sent through XTest to the windows Wine maps, reading only what the X server
 shows: window titles, which windows are mapped, and the program's exit code.
 
-    drive_time_exe.py --wine WINE --exe DIR/time.exe --answer 1992
+    drive_time_exe.py --wine WINE --exe DIR/time.exe --answer 1992 --reference LABEL.ppm
 
 Checks, in order: the only window is the name form, titled "Welcome", with the program's icon;
 "Next::>>" opens the input box titled " Please Enter the Correct answer" over it; the expected
-answer closes both and maps the hour conversion window, titled "Welcome "; a conversion click
-leaves it the only window; closing it ends the program with exit code 0.
+answer closes both and maps the hour conversion window, titled "Welcome "; after typing 5 and
+clicking "Canada to India" its result label shows, pixel for pixel, the label that
+tests/windows/tst_windows_road drew on the same Wine desktop after it compared the label's text
+with the Linux sentence; closing the window ends the program with exit code 0.
 """
 
 import argparse
 import os
+import pathlib
 import subprocess
 import sys
 import time
@@ -85,6 +88,15 @@ class Desktop:
             data = data[2 + width * height :]
         return sizes
 
+    def rgb(self, w):
+        """(width, height, RGB bytes) of what the window shows."""
+        geometry = w.get_geometry()
+        image = w.get_image(0, 0, geometry.width, geometry.height, X.ZPixmap, 0xFFFFFFFF)
+        data = image.data  # 32 bits a pixel, blue first
+        rgb = bytearray(len(data) // 4 * 3)
+        rgb[0::3], rgb[1::3], rgb[2::3] = data[2::4], data[1::4], data[0::4]
+        return geometry.width, geometry.height, bytes(rgb)
+
     def focus(self, w):
         w.set_input_focus(X.RevertToParent, X.CurrentTime)
         self.d.sync()
@@ -126,12 +138,35 @@ class Desktop:
         self.d.sync()
 
 
+def read_ppm(path):
+    """(width, height, RGB bytes) of a binary PPM as Qt writes it."""
+    data = pathlib.Path(path).read_bytes()
+    magic, width, height, maxval, pixels = data.split(maxsplit=4)
+    check(magic == b"P6" and maxval == b"255", f"{path} is not an 8-bit binary PPM")
+    return int(width), int(height), pixels
+
+
+def shows(screen, part, near, reach=40):
+    """Whether the image part appears in the screen image within reach pixels of near."""
+    sw, sh, spix = screen
+    pw, ph, ppix = part
+    rows = [ppix[y * pw * 3 : (y + 1) * pw * 3] for y in range(ph)]
+    for y in range(max(0, near[1] - reach), min(sh - ph, near[1] + reach) + 1):
+        for x in range(max(0, near[0] - reach), min(sw - pw, near[0] + reach) + 1):
+            if all(
+                spix[((y + r) * sw + x) * 3 : ((y + r) * sw + x + pw) * 3] == row
+                for r, row in enumerate(rows)
+            ):
+                return True
+    return False
+
+
 def twips(x, y):
     # The forms place their controls in twips, 15 to a pixel.
     return x // 15, y // 15
 
 
-def road(desktop, proc, answer):
+def road(desktop, proc, answer, reference_image):
     name_form = desktop.wait_for(["Welcome"], proc)["Welcome"]
     # The window icon Qt hands to Windows reaches the desktop in the sizes it carries.
     sizes = desktop.icon_sizes(name_form)
@@ -150,13 +185,22 @@ def road(desktop, proc, answer):
     conversion = desktop.wait_for(["Welcome "], proc)["Welcome "]
     print("ok: the expected answer opens the hour conversion window alone, titled 'Welcome '")
 
-    # The hour box has the focus; "Canadian -> Pakistani" is the first button, at 0, 1080 twips.
+    # The hour box has the focus; "Canada to India" is the fifth button, at 0, 2280 twips. The
+    # result label, at 240, 6720 twips, must show what the real forms showed on Windows for the
+    # same conversion, whose sentence they compared with the Linux one.
     desktop.focus(conversion)
     desktop.type("5")
-    desktop.click(conversion, *twips(780, 1320))
-    time.sleep(0.5)
+    desktop.click(conversion, *twips(780, 2520))
+    reference = read_ppm(reference_image)
+    deadline = time.monotonic() + WAIT
+    while not shows(screen := desktop.rgb(conversion), reference, twips(240, 6720)):
+        if time.monotonic() > deadline:
+            seen = pathlib.Path(reference_image).with_suffix(".seen.ppm")
+            seen.write_bytes(b"P6\n%d %d\n255\n" % screen[:2] + screen[2])
+            raise Failure(f"the result label never showed the expected sentence; the window: {seen}")
+        time.sleep(0.2)
     check(list(desktop.windows()) == ["Welcome "], "a conversion opened another window")
-    print("ok: a conversion click leaves the hour conversion window alone")
+    print("ok: 5, Canada to India shows the sentence the forms show, alone in its window")
 
     desktop.close(conversion)
     try:
@@ -172,6 +216,7 @@ def main():
     parser.add_argument("--wine", required=True)
     parser.add_argument("--exe", required=True)
     parser.add_argument("--answer", required=True)
+    parser.add_argument("--reference", required=True, help="PPM of the result label after 5, Canada to India")
     args = parser.parse_args()
 
     desktop = Desktop()
@@ -181,7 +226,7 @@ def main():
     exe = os.path.abspath(args.exe)
     proc = subprocess.Popen([args.wine, exe], cwd=os.path.dirname(exe), env=env)
     try:
-        road(desktop, proc, args.answer)
+        road(desktop, proc, args.answer, args.reference)
     except Failure as failure:
         print(f"FAIL: {failure}", file=sys.stderr)
         return 1

@@ -9,7 +9,9 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -130,6 +132,25 @@ private slots:
         QVERIFY2(b, qPrintable(button));
         QTest::mouseClick(b, Qt::LeftButton);
         QCOMPARE(frmForm1().resultLabel()->text(), sentence);
+
+        // The label as Windows shows it, for scripts/test-windows to find the same sentence on
+        // time.exe's screen, where no text can be read from outside.
+        const QString shots = qEnvironmentVariable("TIME_RESULT_SHOTS");
+        if (!shots.isEmpty()) {
+            QLabel *label = frmForm1().resultLabel();
+            QTRY_VERIFY(!label->visibleRegion().isEmpty());
+            QTest::qWait(200);
+            // The label reaches a pixel past the window's right edge.
+            const QRect shown = QRect(label->mapTo(conversion, QPoint(0, 0)), label->size())
+                                    .intersected(conversion->rect());
+            const QImage shot = conversion->screen()
+                                    ->grabWindow(conversion->winId(), shown.x(), shown.y(),
+                                        shown.width(), shown.height())
+                                    .toImage();
+            QVERIFY(shot.save(
+                shots + u'/' + QString::fromUtf8(QTest::currentDataTag()) + QStringLiteral(".ppm"),
+                "PPM"));
+        }
     }
 };
 
