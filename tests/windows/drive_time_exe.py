@@ -197,7 +197,7 @@ def road(desktop, proc, answer, reference_image):
         if time.monotonic() > deadline:
             seen = pathlib.Path(reference_image).with_suffix(".seen.ppm")
             seen.write_bytes(b"P6\n%d %d\n255\n" % screen[:2] + screen[2])
-            raise Failure(f"the result label never showed the expected sentence; the window: {seen}")
+            raise Failure(f"the result label never showed the expected sentence; it showed {seen}")
         time.sleep(0.2)
     check(list(desktop.windows()) == ["Welcome "], "a conversion opened another window")
     print("ok: 5, Canada to India shows the sentence the forms show, alone in its window")
