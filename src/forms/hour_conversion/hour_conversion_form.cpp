@@ -7,6 +7,7 @@
 #include "platform/announce.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/long_runs.h"
 #include "platform/look.h"
 #include "platform/text.h"
 
@@ -71,6 +72,8 @@ void HourConversionForm::build(QWidget *window)
     m_hourEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Tab moves on to the buttons; Enter starts a new line.
     m_hourEdit->setTabChangesFocus(true);
+    // The box has no maximum length: a pasted million characters must not hang the window.
+    wrapLongRunsAnywhere(m_hourEdit);
     setTextBoxColours(m_hourEdit, oleColor(0x00FF8080u), oleColor(0x0080C0FFu));
     m_hourEdit->setFont(namedFont(QStringLiteral("MS Sans Serif"), 9.75));
     m_hourEdit->setAccessibleName(QStringLiteral("Hour"));
