@@ -13,6 +13,8 @@
 #include <QStylePainter>
 #include <QTextBoundaryFinder>
 
+#include <list>
+
 namespace platform {
 namespace {
 
@@ -39,6 +41,24 @@ QString wrappingAtBlanksOnly(const QString &caption)
         from = at;
     }
     return out.append(QStringView(caption).sliced(from));
+}
+
+// The style keeps each bevel it draws in QPixmapCache under a key that holds the palette's cache
+// key, and every widget's palette gets a new one: each window built again drew its buttons anew
+// and filled the cache with bevels nothing would ask for again. Painting with one shared copy of
+// each distinct palette keeps the keys, so the buttons of every later window reuse the bevels.
+QPalette sharedPalette(const QPalette &palette)
+{
+    static std::list<QPalette> seen; // one per distinct set of colours: a handful
+    for (const QPalette &p : seen) {
+        if (p == palette) {
+            QPalette shared = p; // the same data and cache key
+            shared.setCurrentColorGroup(palette.currentColorGroup());
+            return shared;
+        }
+    }
+    seen.push_back(palette);
+    return palette;
 }
 
 } // namespace
@@ -99,6 +119,7 @@ void CommandButton::paintEvent(QPaintEvent *)
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
+    option.palette = sharedPalette(option.palette);
     option.text.clear(); // the bevel only; the caption is drawn below, wrapped
     painter.drawControl(QStyle::CE_PushButtonBevel, option);
 
