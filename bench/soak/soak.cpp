@@ -5,6 +5,7 @@
 //
 // Usage: soak [cycles [conversions [warm-up cycles [warm-up conversions]]]]
 //   defaults 1000 10000 100 1000; offscreen unless QT_QPA_PLATFORM says otherwise.
+//   bench/soak/soak-x11 runs it on a private X server with the accessibility bridge on.
 #include "forms/hour_conversion/conversions.h"
 #include "forms/hour_conversion/hour_conversion_form.h"
 #include "forms/name_form/name_form.h"
@@ -30,11 +31,13 @@ namespace {
 
 QString answer; // what the next input box is answered
 
-// Answers whichever program box is open: the input box with `answer`, a message box with its
-// default button (OK).
+// Answers whichever program box is open, once drawn as a user would see it: the input box with
+// `answer`, a message box with its default button (OK).
 void answerOpenBox()
 {
     QWidget *modal = QApplication::activeModalWidget();
+    if (modal)
+        modal->grab();
     if (auto *input = qobject_cast<QInputDialog *>(modal)) {
         input->setTextValue(answer);
         input->accept();

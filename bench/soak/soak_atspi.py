@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """A long run of the real program, driven over AT-SPI as a screen reader drives it.
 
-    soak_atspi.py --program build/time --config build/generated/time_config.h
+    soak_atspi.py --program build/time --answer A --credit-lead L --credit-author W
                   [--cycles 1000] [--conversions 10000] [--warm-cycles 100] [--warm-conversions 1000]
+
+--answer and the credit lines are the build's settings, as for tests/e2e/time_e2e.py.
 
 Try-again cycles (Next::>>, three wrong answers, OK, Restart), then the right answer and
 conversions; after each warm-up it prints how much the program's resident memory (VmRSS) grew per
@@ -98,7 +100,9 @@ def outer():
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program", required=True)
-    parser.add_argument("--config", required=True, help="the generated time_config.h")
+    parser.add_argument("--answer", required=True, help="the answer that opens the hour window")
+    parser.add_argument("--credit-lead", required=True, help="first line of the credit")
+    parser.add_argument("--credit-author", required=True, help="second line of the credit")
     parser.add_argument("--cycles", type=int, default=1000)
     parser.add_argument("--conversions", type=int, default=10000)
     parser.add_argument("--warm-cycles", type=int, default=100)
@@ -106,7 +110,8 @@ def main():
     args = parser.parse_args()
     if os.environ.get("TIME_E2E_INNER") != "1":
         return outer()
-    config = harness.read_config(args.config)
+    config = {"expectedAnswer": args.answer, "creditLead": args.credit_lead,
+              "creditAuthor": args.credit_author}
     return harness.run(lambda program: soak(program, config, args), args.program)
 
 

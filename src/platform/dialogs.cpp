@@ -1,5 +1,6 @@
 #include "platform/dialogs.h"
 
+#include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -9,6 +10,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpacerItem>
+
+#include <map>
 
 namespace platform {
 namespace {
@@ -39,6 +42,29 @@ void keepTitleWhole(QMessageBox &box, const QString &title)
             grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+// Every button box makes new icons for its buttons, and the style keeps each icon's pixmaps in
+// QPixmapCache under that icon's own key: each box opened left its icons in the cache for good.
+// Given one icon per standard button for the whole run before they are drawn, every box uses the
+// pixmaps already cached.
+void shareButtonIcons(QDialogButtonBox *buttons)
+{
+    static std::map<QDialogButtonBox::StandardButton, QIcon> icons;
+    for (QAbstractButton *button : buttons->buttons()) {
+        const QDialogButtonBox::StandardButton which = buttons->standardButton(button);
+        if (which == QDialogButtonBox::NoButton || button->icon().isNull())
+            continue;
+        const auto [shared, first] = icons.try_emplace(which, button->icon());
+        if (!first)
+            button->setIcon(shared->second);
+    }
+}
+
+void shareButtonIcons(QDialog &box)
+{
+    for (auto *buttons : box.findChildren<QDialogButtonBox *>())
+        shareButtonIcons(buttons);
+}
+
 class QtDialogs final : public Dialogs
 {
 public:
@@ -56,11 +82,13 @@ public:
             // Closing the box is the No answer.
             box.setEscapeButton(QMessageBox::No);
             keepTitleWhole(box, title);
+            shareButtonIcons(box);
             return box.exec() == QMessageBox::Yes ? Yes : No;
         }
         box.setIcon(style == Critical ? QMessageBox::Critical : QMessageBox::NoIcon);
         box.setStandardButtons(QMessageBox::Ok);
         keepTitleWhole(box, title);
+        shareButtonIcons(box);
         box.exec();
         return Ok;
     }
@@ -79,6 +107,8 @@ public:
             const QMargins margins = box.layout() ? box.layout()->contentsMargins() : QMargins();
             field->setMinimumWidth(widthForTitle(title) - margins.left() - margins.right());
         }
+        box.sizeHint(); // builds the box's controls, buttons included
+        shareButtonIcons(box);
         return box.exec() == QDialog::Accepted ? box.textValue() : QString();
     }
 };
