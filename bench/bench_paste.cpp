@@ -72,8 +72,7 @@ struct Box
     const char *name;
     std::function<QWidget *()> show; // shows the window, returns the box
     std::function<qsizetype(QWidget *)> length;
-    std::function<void()> press;
-    const char *pressName;
+    std::function<void()> press; // the letter count; India to UK
 };
 
 } // namespace
@@ -98,8 +97,7 @@ int main(int argc, char **argv)
                 return static_cast<QWidget *>(frmRestart().nameEdit());
             },
             [](QWidget *w) { return qsizetype(static_cast<QLineEdit *>(w)->text().size()); },
-            [] { QTest::mouseClick(frmRestart().backwardsButton(), Qt::LeftButton); },
-            "backwards" },
+            [] { QTest::mouseClick(frmRestart().countButton(), Qt::LeftButton); } },
         { "hour",
             [] {
                 frmForm1().show();
@@ -109,8 +107,9 @@ int main(int argc, char **argv)
                 return qsizetype(
                     static_cast<QPlainTextEdit *>(w)->document()->characterCount() - 1);
             },
-            [] { QTest::mouseClick(frmForm1().conversionButton(u"India to UK"), Qt::LeftButton); },
-            "India to UK" },
+            [] {
+                QTest::mouseClick(frmForm1().conversionButton(u"India to UK"), Qt::LeftButton);
+            } },
     };
     const struct
     {
