@@ -97,7 +97,7 @@ int main(int argc, char **argv)
                 return static_cast<QWidget *>(frmRestart().nameEdit());
             },
             [](QWidget *w) { return qsizetype(static_cast<QLineEdit *>(w)->text().size()); },
-            [] { QTest::mouseClick(frmRestart().countButton(), Qt::LeftButton); } },
+            [] { QTest::mouseClick(frmRestart().backwardsButton(), Qt::LeftButton); } },
         { "hour",
             [] {
                 frmForm1().show();

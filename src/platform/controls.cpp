@@ -76,15 +76,35 @@ void CaptionFit::fit(QWidget &control, const QRect &area, int flags, const QStri
     if (!m_known)
         fontChanged(control);
     QFont font = m_given;
-    // Quarter points down to half the given size; below that a caption is clipped rather than
-    // made unreadable.
     const qreal given = m_given.pointSizeF();
     if (given > 0 && !text.isEmpty()) {
-        for (qreal size = given; size >= given / 2; size -= 0.25) {
-            font.setPointSizeF(size);
-            if (fitsWhole(font, area, flags, text))
-                break;
+        // A repaint of the same caption in the same place needs no new layout: a long caption
+        // costs a layout of its whole text at every try.
+        if (!(m_last.valid && m_last.text == text && m_last.area == area && m_last.flags == flags
+                && m_last.given == m_given)) {
+            // Quarter points down to half the given size, the largest that fits, found by halving;
+            // below half the size a caption is clipped rather than made unreadable.
+            const auto sizeAt = [given](int step) { return given - 0.25 * step; };
+            const auto fitsAt = [&](int step) {
+                font.setPointSizeF(sizeAt(step));
+                return fitsWhole(font, area, flags, text);
+            };
+            const int smallest
+                = int(given * 2); // the last step of a quarter point at or above half
+            int fitting = 0;
+            if (!fitsAt(0)) {
+                int tooLarge = 0;
+                fitting = smallest;
+                if (fitsAt(smallest)) {
+                    while (fitting - tooLarge > 1) {
+                        const int middle = (tooLarge + fitting) / 2;
+                        (fitsAt(middle) ? fitting : tooLarge) = middle;
+                    }
+                }
+            }
+            m_last = { true, text, area, flags, m_given, sizeAt(fitting) };
         }
+        font.setPointSizeF(m_last.size);
     }
     if (font == control.font())
         return;

@@ -25,6 +25,16 @@ private:
     QFont m_given;
     bool m_known = false;
     bool m_fitting = false;
+    // The last caption fitted and the size found for it.
+    struct Fitted
+    {
+        bool valid = false;
+        QString text;
+        QRect area;
+        int flags = 0;
+        QFont given;
+        qreal size = 0;
+    } m_last;
 };
 
 // A push button whose caption wraps at blanks onto centred lines instead of being clipped.
