@@ -99,10 +99,7 @@ def outer():
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--answer", required=True, help="the answer that opens the hour window")
-    parser.add_argument("--credit-lead", required=True, help="first line of the credit")
-    parser.add_argument("--credit-author", required=True, help="second line of the credit")
+    time_e2e.add_program_arguments(parser)
     parser.add_argument("--cycles", type=int, default=1000)
     parser.add_argument("--conversions", type=int, default=10000)
     parser.add_argument("--warm-cycles", type=int, default=100)
@@ -110,8 +107,7 @@ def main():
     args = parser.parse_args()
     if os.environ.get("TIME_E2E_INNER") != "1":
         return outer()
-    config = {"expectedAnswer": args.answer, "creditLead": args.credit_lead,
-              "creditAuthor": args.credit_author}
+    config = time_e2e.program_config(args)
     return harness.run(lambda program: soak(program, config, args), args.program)
 
 

@@ -92,13 +92,18 @@ class XServer:
         self.display = ":" + number
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(STEP)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        stop_process(self.process)
+
+
+def stop_process(process):
+    """Ends a helper process: first politely, then for good."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(STEP)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
 
 
 class Program:
@@ -413,13 +418,7 @@ class Process:
         self.process = process
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(STEP)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        stop_process(self.process)
 
 
 class WaylandProgram(Program):

@@ -394,8 +394,7 @@ PROGRAM_CLASSES = {
 
 
 def inner(args):
-    config = {"expectedAnswer": args.answer, "creditLead": args.credit_lead,
-              "creditAuthor": args.credit_author}
+    config = program_config(args)
     return harness.run(lambda program: ROADS[args.road](program, config), args.program,
                        PROGRAM_CLASSES.get(args.road))
 
@@ -445,13 +444,22 @@ def stop_group(pgid):
         time.sleep(0.2)
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+def add_program_arguments(parser):
+    """The program and the build's settings, as CMake gives them to the program."""
     parser.add_argument("--program", required=True)
-    # The build's settings, as CMake gives them to the program.
     parser.add_argument("--answer", required=True, help="the answer that opens the hour window")
     parser.add_argument("--credit-lead", required=True, help="first line of the credit")
     parser.add_argument("--credit-author", required=True, help="second line of the credit")
+
+
+def program_config(args):
+    return {"expectedAnswer": args.answer, "creditLead": args.credit_lead,
+            "creditAuthor": args.credit_author}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    add_program_arguments(parser)
     parser.add_argument("--road", required=True, choices=sorted(ROADS))
     args = parser.parse_args()
     if os.environ.get("TIME_E2E_INNER") == "1":
