@@ -118,13 +118,7 @@ class ScreenReader:
         return self.log.read().decode("utf-8", errors="replace")
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(harness.STEP)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        harness.stop_process(self.process)
         self.log.close()
 
 
