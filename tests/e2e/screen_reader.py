@@ -131,8 +131,8 @@ def run_orca():
     from gi.repository import GLib
 
     loader = importlib.machinery.SourceFileLoader("orca_command", ORCA)
-    spec = importlib.util.spec_from_loader("orca_command", loader)
-    command = importlib.util.module_from_spec(spec)
+    orca_spec = importlib.util.spec_from_loader("orca_command", loader)
+    command = importlib.util.module_from_spec(orca_spec)
     loader.exec_module(command)
     command.otherOrcas = lambda: []
     command.setProcessName = lambda name: False
