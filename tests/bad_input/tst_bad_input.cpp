@@ -7,6 +7,7 @@
 #include "frame/frame.h"
 #include "platform/dialogs.h"
 #include "support/fake_dialogs.h"
+#include "support/program_fixture.h"
 #include "support/utf16.h"
 
 #include <QAbstractButton>
@@ -127,12 +128,11 @@ enum class NameTool { Highlight, LetterCount, Backwards };
 
 } // namespace
 
-class TstBadInput : public QObject
+class TstBadInput
+    : public QObject
+    , protected test_support::ProgramFixture
 {
     Q_OBJECT
-
-    std::unique_ptr<FakeDialogs> m_dialogs;
-    std::unique_ptr<frame::Frame> m_frame;
 
     void click(QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
 
@@ -170,19 +170,9 @@ class TstBadInput : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_dialogs = std::make_unique<FakeDialogs>();
-        m_frame = std::make_unique<frame::Frame>();
-        // A fault that ends the program shows as a failed check, not as the end of the test run.
-        m_frame->setEndAction([](int) {});
-    }
+    void initTestCase() { startProgram(); }
     void init() { m_dialogs->calls.clear(); }
-    void cleanupTestCase()
-    {
-        m_frame.reset();
-        m_dialogs.reset();
-    }
+    void cleanupTestCase() { stopProgram(); }
 
     void nameForm_data()
     {

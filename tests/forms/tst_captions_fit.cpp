@@ -8,6 +8,7 @@
 #include "platform/controls.h"
 #include "platform/look.h"
 #include "support/fake_dialogs.h"
+#include "support/program_fixture.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -154,12 +155,11 @@ QList<QPair<int, QString>> longestHours()
 
 } // namespace
 
-class TstCaptionsFit : public QObject
+class TstCaptionsFit
+    : public QObject
+    , protected test_support::ProgramFixture
 {
     Q_OBJECT
-
-    std::unique_ptr<test_support::FakeDialogs> m_dialogs;
-    std::unique_ptr<frame::Frame> m_frame;
 
 private slots:
     void initTestCase();
@@ -187,15 +187,12 @@ void TstCaptionsFit::initTestCase()
 
 void TstCaptionsFit::init()
 {
-    m_dialogs = std::make_unique<test_support::FakeDialogs>();
-    m_frame = std::make_unique<frame::Frame>();
-    m_frame->setEndAction([](int) {});
+    startProgram();
 }
 
 void TstCaptionsFit::cleanup()
 {
-    m_frame.reset();
-    m_dialogs.reset();
+    stopProgram();
 }
 
 void TstCaptionsFit::nameForm()

@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/runtime_error.h"
 #include "support/fake_dialogs.h"
+#include "support/program_fixture.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -145,7 +146,9 @@ Q_DECLARE_METATYPE(Failure)
 Q_DECLARE_METATYPE(Route)
 Q_DECLARE_METATYPE(Box)
 
-class TstFrame : public QObject
+class TstFrame
+    : public QObject
+    , protected test_support::ProgramFixture
 {
     Q_OBJECT
 
@@ -179,19 +182,14 @@ private slots:
 
 private:
     // Each test has its own frame, whose end is recorded instead of leaving the event loop.
-    std::unique_ptr<frame::Frame> m_frame;
-    std::unique_ptr<FakeDialogs> m_dialogs;
-    QList<int> m_ends;
 };
 
 void TstFrame::init()
 {
     events.clear();
-    m_ends.clear();
-    m_dialogs = std::make_unique<FakeDialogs>();
+    startProgram();
     m_dialogs->onCall
         = [](const DialogCall &call) { events.append(QStringLiteral("report ") + call.prompt); };
-    m_frame = std::make_unique<frame::Frame>();
     m_frame->setEndAction([this](int code) {
         m_ends.append(code);
         events.append(QStringLiteral("end %1").arg(code));
@@ -200,8 +198,7 @@ void TstFrame::init()
 
 void TstFrame::cleanup()
 {
-    m_frame.reset();
-    m_dialogs.reset();
+    stopProgram();
     QCOMPARE(visibleWindows(), 0);
 }
 

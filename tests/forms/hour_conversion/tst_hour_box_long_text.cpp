@@ -3,6 +3,7 @@
 #include "forms/hour_conversion/hour_conversion_form.h"
 #include "frame/frame.h"
 #include "support/fake_dialogs.h"
+#include "support/program_fixture.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
@@ -77,27 +78,20 @@ QString run(qsizetype n)
 
 } // namespace
 
-class TstHourBoxLongText : public QObject
+class TstHourBoxLongText
+    : public QObject
+    , protected test_support::ProgramFixture
 {
     Q_OBJECT
-
-    std::unique_ptr<frame::Frame> m_frame;
-    std::unique_ptr<FakeDialogs> m_dialogs;
 
 private slots:
     void init()
     {
-        m_dialogs = std::make_unique<FakeDialogs>();
-        m_frame = std::make_unique<frame::Frame>();
-        m_frame->setEndAction([](int) {});
+        startProgram();
         frmForm1().show();
         QVERIFY(QTest::qWaitForWindowExposed(frmForm1().window()));
     }
-    void cleanup()
-    {
-        m_frame.reset();
-        m_dialogs.reset();
-    }
+    void cleanup() { stopProgram(); }
 
     // A run with no break opportunity, longer than any line, is cut where the line is full and
     // the text before it fills the line too. Breaking at words first would measure the rest of

@@ -4,6 +4,7 @@
 #include "frame/frame.h"
 #include "platform/look.h"
 #include "support/fake_dialogs.h"
+#include "support/program_fixture.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -15,13 +16,11 @@
 using test_support::DialogCall;
 using test_support::FakeDialogs;
 
-class TstHourConversionForm : public QObject
+class TstHourConversionForm
+    : public QObject
+    , protected test_support::ProgramFixture
 {
     Q_OBJECT
-
-    std::unique_ptr<frame::Frame> m_frame;
-    std::unique_ptr<FakeDialogs> m_dialogs;
-    QList<int> m_ends;
 
     void type(const QString &text)
     {
@@ -44,18 +43,11 @@ class TstHourConversionForm : public QObject
 private slots:
     void init()
     {
-        m_dialogs = std::make_unique<FakeDialogs>();
-        m_frame = std::make_unique<frame::Frame>();
-        m_ends.clear();
-        m_frame->setEndAction([this](int code) { m_ends.append(code); });
+        startProgram();
         frmForm1().show();
         QVERIFY(QTest::qWaitForWindowExposed(frmForm1().window()));
     }
-    void cleanup()
-    {
-        m_frame.reset();
-        m_dialogs.reset();
-    }
+    void cleanup() { stopProgram(); }
 
     void startState()
     {

@@ -8,6 +8,7 @@
 #include "frame/module1.h"
 #include "platform/dialogs.h"
 #include "support/fake_dialogs.h"
+#include "support/program_fixture.h"
 #include "time_config.h"
 
 #include <QTest>
@@ -39,13 +40,12 @@ struct Box
 
 } // namespace
 
-class TstAnswerGate : public QObject
+class TstAnswerGate
+    : public QObject
+    , protected test_support::ProgramFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<FakeDialogs> m_dialogs;
-    std::unique_ptr<frame::Frame> m_frame;
-    QList<int> m_ends;
     QList<Box> m_boxes;
 
     // Answers the input boxes in turn; once the answers run out, as Cancel does.
@@ -90,21 +90,14 @@ private slots:
     void init()
     {
         m_boxes.clear();
-        m_dialogs = std::make_unique<FakeDialogs>();
+        startProgram();
         m_dialogs->onCall = [this](const DialogCall &call) {
             m_boxes.append({ call, frmRestart().isLoaded() && frmRestart().window()->isVisible(),
                 frmForm2().isLoaded() });
         };
-        m_frame = std::make_unique<frame::Frame>();
-        m_ends.clear();
-        m_frame->setEndAction([this](int code) { m_ends.append(code); });
         frmRestart().show();
     }
-    void cleanup()
-    {
-        m_frame.reset();
-        m_dialogs.reset();
-    }
+    void cleanup() { stopProgram(); }
 
     void outcome_data()
     {

@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/look.h"
 #include "support/fake_dialogs.h"
+#include "support/program_fixture.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -35,7 +36,9 @@ const QString prefilled = QStringLiteral("Please enter your Name in here. ");
 
 } // namespace
 
-class TstNameForm : public QObject
+class TstNameForm
+    : public QObject
+    , protected test_support::ProgramFixture
 {
     Q_OBJECT
 
@@ -75,18 +78,11 @@ private:
         form().nameEdit()->insert(text);
         QCOMPARE(form().nameEdit()->text(), text);
     }
-
-    std::unique_ptr<FakeDialogs> m_dialogs;
-    std::unique_ptr<frame::Frame> m_frame;
-    QList<int> m_ends;
 };
 
 void TstNameForm::init()
 {
-    m_ends.clear();
-    m_dialogs = std::make_unique<FakeDialogs>();
-    m_frame = std::make_unique<frame::Frame>();
-    m_frame->setEndAction([this](int code) { m_ends.append(code); });
+    startProgram();
     // As the program starts: the first window shown under the error policy.
     m_frame->invoke([] { frmRestart().show(); });
     QVERIFY(window());
@@ -95,8 +91,7 @@ void TstNameForm::init()
 
 void TstNameForm::cleanup()
 {
-    m_frame.reset();
-    m_dialogs.reset();
+    stopProgram();
 }
 
 void TstNameForm::startState()

@@ -5,6 +5,7 @@
 #include "frame/frame.h"
 #include "platform/look.h"
 #include "support/fake_dialogs.h"
+#include "support/program_fixture.h"
 #include "time_config.h"
 
 #include <QAccessible>
@@ -54,13 +55,11 @@ QString accessibleText(QWidget *widget, QAccessible::Text which)
 
 } // namespace
 
-class TstTryAgainForm : public QObject
+class TstTryAgainForm
+    : public QObject
+    , protected test_support::ProgramFixture
 {
     Q_OBJECT
-
-    std::unique_ptr<test_support::FakeDialogs> m_dialogs;
-    std::unique_ptr<frame::Frame> m_frame;
-    QList<int> m_ends;
 
     // The way the program gets here: the name form hands over to the try-again form.
     void arriveFromNameForm()
@@ -72,18 +71,11 @@ class TstTryAgainForm : public QObject
 private slots:
     void init()
     {
-        m_dialogs = std::make_unique<test_support::FakeDialogs>();
-        m_frame = std::make_unique<frame::Frame>();
-        m_ends.clear();
-        m_frame->setEndAction([this](int code) { m_ends.append(code); });
+        startProgram();
         arriveFromNameForm();
         QVERIFY(QTest::qWaitForWindowExposed(frmForm2().window()));
     }
-    void cleanup()
-    {
-        m_frame.reset();
-        m_dialogs.reset();
-    }
+    void cleanup() { stopProgram(); }
 
     void windowDesign()
     {

@@ -1,0 +1,38 @@
+// What a widget test of the program's windows runs on: the frame with scripted dialogs, made
+// afresh for each test and taken down in the order the program's own end takes them.
+#pragma once
+
+#include "frame/frame.h"
+#include "support/fake_dialogs.h"
+
+#include <QList>
+
+#include <memory>
+
+namespace test_support {
+
+class ProgramFixture
+{
+protected:
+    // The dialogs first: the frame may report an error while it is made or taken down.
+    void startProgram()
+    {
+        m_ends.clear();
+        m_dialogs = std::make_unique<FakeDialogs>();
+        m_frame = std::make_unique<frame::Frame>();
+        // Ending the program is recorded, never the end of the test run.
+        m_frame->setEndAction([this](int code) { m_ends.append(code); });
+    }
+    void stopProgram()
+    {
+        m_frame.reset();
+        m_dialogs.reset();
+    }
+
+    std::unique_ptr<FakeDialogs> m_dialogs;
+    std::unique_ptr<frame::Frame> m_frame;
+    // The exit codes the program asked to end with, in order.
+    QList<int> m_ends;
+};
+
+} // namespace test_support
