@@ -2,6 +2,7 @@
 #include "frame/frame.h"
 #include "frame/startup.h"
 #include "frame/window_icon.h"
+#include "platform/focus.h"
 #include "platform/look.h"
 #include "time_config.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char *argv[])
     // before the widget's own applies, so with another application font start-up would load and
     // match a second face that nothing shows.
     QApplication::setFont(platform::formFont());
+    platform::useVisibleFocusStyle();
     // The frame's own count of loaded forms decides the end, not Qt's count of windows.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -7,6 +7,7 @@
 #include "platform/announce.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/focus.h"
 #include "platform/long_runs.h"
 #include "platform/look.h"
 #include "platform/text.h"
@@ -65,7 +66,7 @@ void HourConversionForm::build(QWidget *window)
         buttons.push_back(button);
     }
 
-    m_hourEdit = new QPlainTextEdit(window);
+    m_hourEdit = new TextBox(window);
     m_hourEdit->setObjectName(QStringLiteral("txtFinal"));
     placeTwips(m_hourEdit, 1560, 480, 1215, 495);
     m_hourEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -1,0 +1,254 @@
+#include "platform/focus.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <QTextEdit>
+#include <QTimerEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+namespace {
+
+double linear(double channel)
+{
+    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+// The contrast a colour reaches against the weakest of the colours around it.
+double weakestContrast(const QColor &colour, std::initializer_list<QColor> against)
+{
+    double weakest = 21;
+    for (const QColor &other : against)
+        weakest = std::min(weakest, contrastRatio(colour, other));
+    return weakest;
+}
+
+// Rings one pixel wide, from the outside in. Where no one colour stands out from both sides,
+// the outer ring stands out from the outside and the inner ones from the inside.
+void drawRings(QPainter *painter, const QRect &rect, int rings, const QColor &text,
+    const QColor &outside, const QColor &inside)
+{
+    const QColor both = standingOut(text, { outside, inside });
+    const bool oneColour = rings < 2 || weakestContrast(both, { outside, inside }) >= 3;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setBrush(Qt::NoBrush);
+    for (int i = 0; i < rings; ++i) {
+        QColor colour = both;
+        if (!oneColour)
+            colour = i == 0 ? standingOut(text, { outside }) : standingOut(text, { inside });
+        painter->setPen(QPen(colour, 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter->drawRect(rect.adjusted(i, i, -1 - i, -1 - i));
+    }
+    painter->restore();
+}
+
+bool isTextBox(const QWidget *widget)
+{
+    return qobject_cast<const QPlainTextEdit *>(widget) || qobject_cast<const QTextEdit *>(widget);
+}
+
+class VisibleFocusStyle final : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+        const QWidget *widget) const override
+    {
+        switch (element) {
+        case PE_FrameFocusRect:
+            // Only once a key has been pressed in the window, as the platform's style does.
+            if (option->state & State_KeyboardFocusChange)
+                drawFocusRect(option, painter, widget);
+            return;
+        case PE_PanelButtonCommand: {
+            // The bevel as it is without the focus and as a button that is not the default: the
+            // focus shows as the ring inside, the default as a double boundary.
+            const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
+            QStyleOptionButton plain;
+            if (button)
+                plain = *button;
+            else
+                plain.QStyleOption::operator=(*option);
+            plain.state &= ~State_HasFocus;
+            plain.features &= ~QStyleOptionButton::DefaultButton;
+            QProxyStyle::drawPrimitive(element, &plain, painter, widget);
+            drawButtonBoundary(
+                option, painter, button && (button->features & QStyleOptionButton::DefaultButton));
+            return;
+        }
+        case PE_FrameLineEdit:
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            if (option->state & State_HasFocus)
+                drawRings(painter, option->rect, 2, option->palette.color(QPalette::Text),
+                    option->palette.color(QPalette::Window), option->palette.color(QPalette::Base));
+            return;
+        default:
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+        }
+    }
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+        const QWidget *widget) const override
+    {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (element == CE_PushButton && (option->state & State_HasFocus)) {
+            // Not every style draws the focus of a dialog's own buttons.
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(*option);
+            focus.rect = subElementRect(SE_PushButtonFocusRect, option, widget);
+            drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
+        }
+        // A multi-line text box's frame, which the platform's style leaves as it is with the focus.
+        if (element == CE_ShapedFrame && (option->state & State_HasFocus) && isTextBox(widget)) {
+            const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option);
+            const int rings = frame ? std::max(frame->lineWidth, 1) : 1;
+            drawRings(painter, option->rect, rings, option->palette.color(QPalette::Text),
+                option->palette.color(QPalette::Window), option->palette.color(QPalette::Base));
+        }
+    }
+
+private:
+    static void drawFocusRect(const QStyleOption *option, QPainter *painter, const QWidget *widget)
+    {
+        // On a button the ring lies on its face; elsewhere on the window.
+        const bool onButton = qobject_cast<const QPushButton *>(widget) != nullptr;
+        const QPalette &palette = option->palette;
+        const QColor ground = palette.color(onButton ? QPalette::Button : QPalette::Window);
+        const QColor text = palette.color(onButton ? QPalette::ButtonText : QPalette::WindowText);
+        drawRings(painter, option->rect, 1, text, ground, ground);
+    }
+
+    // A default button, which Enter presses wherever the focus is, has a double boundary.
+    static void drawButtonBoundary(const QStyleOption *option, QPainter *painter, bool isDefault)
+    {
+        const QPalette &palette = option->palette;
+        const QColor colour
+            = standingOut(palette.color(QPalette::ButtonText), { palette.color(QPalette::Window) });
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(colour, 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        for (int i = 0; i < (isDefault ? 2 : 1); ++i)
+            painter->drawRect(option->rect.adjusted(i, i, -1 - i, -1 - i));
+        painter->restore();
+    }
+};
+
+} // namespace
+
+double relativeLuminance(const QColor &colour)
+{
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF())
+        + 0.0722 * linear(rgb.blueF());
+}
+
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor standingOut(const QColor &text, std::initializer_list<QColor> against)
+{
+    const QColor rgb = text.toRgb();
+    const QColor opposite(255 - rgb.red(), 255 - rgb.green(), 255 - rgb.blue());
+    QColor best
+        = weakestContrast(rgb, against) >= weakestContrast(opposite, against) ? rgb : opposite;
+    if (weakestContrast(best, against) >= 4.5)
+        return best;
+    for (const QColor &plain : { QColor(Qt::black), QColor(Qt::white) }) {
+        if (weakestContrast(plain, against) > weakestContrast(best, against))
+            best = plain;
+    }
+    return best;
+}
+
+void useVisibleFocusStyle()
+{
+    QStyle *current = QApplication::style();
+    if (dynamic_cast<VisibleFocusStyle *>(current))
+        return;
+    QApplication::setStyle(new VisibleFocusStyle(QStyleFactory::create(current->name())));
+}
+
+TextBox::TextBox(QWidget *parent)
+    : QPlainTextEdit(parent)
+{
+    setCursorWidth(0); // Qt's own caret; this box draws its own
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TextBox::restartCaret);
+}
+
+QRect TextBox::caretRect() const
+{
+    const QRect line = cursorRect();
+    return QRect(line.left(), line.top(), 1, line.height());
+}
+
+void TextBox::paintEvent(QPaintEvent *event)
+{
+    QPlainTextEdit::paintEvent(event);
+    if (!m_caretOn || !hasFocus() || isReadOnly())
+        return;
+    QPainter painter(viewport());
+    const QPalette &colours = palette();
+    painter.fillRect(
+        caretRect(), standingOut(colours.color(QPalette::Text), { colours.color(QPalette::Base) }));
+}
+
+void TextBox::focusInEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusInEvent(event);
+    restartCaret();
+}
+
+void TextBox::focusOutEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusOutEvent(event);
+    m_blink.stop();
+    m_caretOn = false;
+    updateCaret();
+}
+
+void TextBox::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_blink.timerId()) {
+        QPlainTextEdit::timerEvent(event);
+        return;
+    }
+    m_caretOn = !m_caretOn;
+    updateCaret();
+}
+
+void TextBox::restartCaret()
+{
+    m_caretOn = hasFocus();
+    // A flash time of zero or less: a caret that does not blink.
+    const int flash = QApplication::cursorFlashTime();
+    if (m_caretOn && flash >= 2)
+        m_blink.start(flash / 2, this);
+    else
+        m_blink.stop();
+    updateCaret();
+}
+
+void TextBox::updateCaret()
+{
+    // Where it was drawn last and where it is now.
+    const QRect now = caretRect();
+    viewport()->update(m_drawnCaret.isNull() ? now : now.united(m_drawnCaret));
+    m_drawnCaret = now;
+}
+
+} // namespace platform

@@ -1,0 +1,56 @@
+// Where the keyboard is, shown plainly whatever the colour scheme: focus indicators, button
+// boundaries and the text caret, in colours taken from the window's own.
+#pragma once
+
+#include <QBasicTimer>
+#include <QColor>
+#include <QPlainTextEdit>
+
+#include <initializer_list>
+
+namespace platform {
+
+// Relative luminance and contrast ratio as WCAG defines them: 1 (none) to 21 (black on white).
+double relativeLuminance(const QColor &colour);
+double contrastRatio(const QColor &a, const QColor &b);
+
+// The text colour or its opposite, whichever stands out more from every colour it will touch;
+// where neither reaches 4.5:1 against all of them, black or white if that stands out more.
+QColor standingOut(const QColor &text, std::initializer_list<QColor> against);
+
+// Puts a style over the platform's own for the whole program: focus indicators and button
+// boundaries drawn in colours that stand out from the colours next to them, which the forms'
+// own backgrounds may match (a button's usual ring is the highlight colour, the name form's
+// background). As the platform's style does, a button shows its focus only once a key has been
+// pressed in its window, a text box whenever it has the focus.
+void useVisibleFocusStyle();
+
+// A multi-line text box whose caret stands out from the box's colours. Qt draws the caret by
+// inverting the pixels under it, which leaves a mid-tone background (the hour box's blue)
+// nearly unchanged.
+class TextBox : public QPlainTextEdit
+{
+    Q_OBJECT
+public:
+    explicit TextBox(QWidget *parent);
+
+    // Where the caret is drawn, in the viewport's coordinates.
+    QRect caretRect() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    // Shows the caret at once and starts its blinking anew, as after every move.
+    void restartCaret();
+    void updateCaret();
+
+    QBasicTimer m_blink;
+    bool m_caretOn = false;
+    QRect m_drawnCaret;
+};
+
+} // namespace platform

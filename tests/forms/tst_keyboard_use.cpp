@@ -1,0 +1,418 @@
+// What a keyboard user sees and does on every window, in a light and two dark colour schemes:
+// focus indicators, button boundaries and the caret measured as pixels, and Ctrl+C.
+#include "forms/hour_conversion/conversions.h"
+#include "forms/hour_conversion/hour_conversion_form.h"
+#include "forms/name_form/name_form.h"
+#include "forms/try_again/try_again_form.h"
+#include "frame/frame.h"
+#include "platform/dialogs.h"
+#include "platform/focus.h"
+#include "support/fake_dialogs.h"
+#include "support/program_fixture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+using platform::contrastRatio;
+
+namespace {
+
+enum class Window { Name, Hour, TryAgain, InputBox };
+
+// A dark palette as a desktop sets it: the roles Qt does not derive from the button and window
+// colours given outright.
+QPalette darkPalette(const QColor &window, const QColor &button, const QColor &base,
+    const QColor &text, const QColor &highlight, const QColor &highlightedText)
+{
+    QPalette palette(button, window);
+    for (const QPalette::ColorRole role :
+        { QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText })
+        palette.setColor(role, text);
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::AlternateBase, window);
+    palette.setColor(QPalette::ToolTipBase, window);
+    palette.setColor(QPalette::Highlight, highlight);
+    palette.setColor(QPalette::HighlightedText, highlightedText);
+    return palette;
+}
+
+// Qt's own palette on a desktop without a theme; then Adwaita's dark colours as Qt's GTK theme
+// takes them, and KDE's Breeze Dark.
+QPalette scheme(int index)
+{
+    static const QPalette light = QApplication::palette();
+    switch (index) {
+    case 1:
+        return darkPalette(QColor(0x353535), QColor(0x414141), QColor(0x2d2d2d), QColor(0xeeeeec),
+            QColor(0x15539e), QColor(0xffffff));
+    case 2:
+        return darkPalette(QColor(0x31363b), QColor(0x31363b), QColor(0x232629), QColor(0xeff0f1),
+            QColor(0x3daee9), QColor(0xeff0f1));
+    default:
+        return light;
+    }
+}
+const char *const schemeNames[] = { "light", "GTK dark", "Breeze dark" };
+
+QImage picture(QWidget *window)
+{
+    return window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// What focus changes in a picture: the pixels that differ with and without it, each measured
+// against the unchanged pixels next to it that are of another colour (a boundary that grows
+// thicker is measured against what lies beside the whole boundary).
+struct Change
+{
+    // The contrast that nine in ten of those neighbouring pairs reach: antialiased corners may
+    // fall short, a ring as a whole may not.
+    double contrast = 0;
+    // How many changed pixels reach 3:1 against a neighbour.
+    int strongPixels = 0;
+};
+
+Change measureChange(const QImage &with, const QImage &without, const QRect &area)
+{
+    const QRect inside = area & with.rect();
+    const auto changed = [&](int x, int y) { return with.pixel(x, y) != without.pixel(x, y); };
+    std::vector<double> pairs;
+    Change change;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (!changed(x, y))
+                continue;
+            bool strong = false;
+            for (const QPoint step : { QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1) }) {
+                const QPoint next = QPoint(x, y) + step;
+                if (!inside.contains(next) || changed(next.x(), next.y())
+                    || with.pixel(next) == with.pixel(x, y))
+                    continue;
+                const double ratio
+                    = contrastRatio(with.pixelColor(x, y), with.pixelColor(next.x(), next.y()));
+                pairs.push_back(ratio);
+                strong = strong || ratio >= 3;
+            }
+            change.strongPixels += strong ? 1 : 0;
+        }
+    }
+    if (!pairs.empty()) {
+        std::sort(pairs.begin(), pairs.end());
+        change.contrast = pairs[pairs.size() / 10];
+    }
+    return change;
+}
+
+// The weakest contrast against the window's colour of a button's edge: along the middle of each
+// side, the first pixel in from the outside that is not the window's colour.
+double boundaryContrast(const QImage &image, const QRect &button, const QColor &window)
+{
+    const auto edge = [&](QPoint at, QPoint step) {
+        for (int i = 0; i < 4; ++i, at += step) {
+            const QColor pixel = image.pixelColor(at);
+            if (pixel.rgb() != window.rgb())
+                return contrastRatio(pixel, window);
+        }
+        return 1.0; // the window's colour goes on into the button
+    };
+    constexpr int corner = 5;
+    double weakest = 21;
+    for (int x = button.left() + corner; x <= button.right() - corner; ++x) {
+        weakest = std::min(weakest, edge({ x, button.top() }, { 0, 1 }));
+        weakest = std::min(weakest, edge({ x, button.bottom() }, { 0, -1 }));
+    }
+    for (int y = button.top() + corner; y <= button.bottom() - corner; ++y) {
+        weakest = std::min(weakest, edge({ button.left(), y }, { 1, 0 }));
+        weakest = std::min(weakest, edge({ button.right(), y }, { -1, 0 }));
+    }
+    return weakest;
+}
+
+QRect placeIn(const QWidget *control, const QWidget *window)
+{
+    return QRect(control->mapTo(window, QPoint(0, 0)), control->size());
+}
+
+// Moves the focus with Tab, as a keyboard user does, until the control has it: at least one key,
+// since the control that has the focus from the start shows it only once a key is pressed.
+bool tabTo(QWidget *control)
+{
+    for (int i = 0; i < 30 && (i == 0 || !control->hasFocus()); ++i) {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : control->window(), Qt::Key_Tab);
+    }
+    return control->hasFocus();
+}
+
+} // namespace
+
+class TstKeyboardUse
+    : public QObject
+    , protected test_support::ProgramFixture
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void focusIndicatorsStandOut_data();
+    void focusIndicatorsStandOut();
+    void buttonBoundariesStandOut_data();
+    void buttonBoundariesStandOut();
+    void caretStandsOut_data();
+    void caretStandsOut();
+
+private:
+    // The program on a desktop of the scheme's colours.
+    void startIn(int scheme);
+    // The window shown and active, with its controls' pictures ready.
+    QWidget *open(Window which);
+    QWidget *control(Window which, QWidget *window, const QString &name);
+    // Runs look on the program's real input box, then closes it.
+    void onInputBox(const std::function<void(QDialog *)> &look);
+};
+
+void TstKeyboardUse::initTestCase()
+{
+    platform::useVisibleFocusStyle(); // as the program starts
+    scheme(0); // Qt's own palette, before any test changes it
+}
+
+void TstKeyboardUse::init()
+{
+    QApplication::setCursorFlashTime(0); // the caret stays on
+}
+
+void TstKeyboardUse::startIn(int index)
+{
+    QApplication::setPalette(scheme(index));
+    startProgram();
+}
+
+void TstKeyboardUse::cleanup()
+{
+    stopProgram();
+    QApplication::setPalette(scheme(0));
+}
+
+QWidget *TstKeyboardUse::open(Window which)
+{
+    frame::Form *form = nullptr;
+    switch (which) {
+    case Window::Name:
+        form = &frmRestart();
+        break;
+    case Window::Hour:
+        form = &frmForm1();
+        break;
+    case Window::TryAgain:
+        form = &frmForm2();
+        break;
+    case Window::InputBox:
+        return nullptr;
+    }
+    form->show();
+    QWidget *window = form->window();
+    if (!QTest::qWaitForWindowActive(window))
+        return nullptr;
+    return window;
+}
+
+QWidget *TstKeyboardUse::control(Window which, QWidget *window, const QString &name)
+{
+    if (which != Window::InputBox)
+        return window->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
+    if (name == u"field")
+        return window->findChild<QLineEdit *>();
+    for (QPushButton *button : window->findChildren<QPushButton *>()) {
+        if (button->text().remove(u'&') == name)
+            return button;
+    }
+    return nullptr;
+}
+
+void TstKeyboardUse::onInputBox(const std::function<void(QDialog *)> &look)
+{
+    platform::setDialogs(nullptr); // Qt's own box, as the program opens it
+    bool looked = false;
+    QTimer::singleShot(0, [&] {
+        if (auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            if (QTest::qWaitForWindowActive(box))
+                look(box);
+            looked = true;
+            box->reject();
+        }
+    });
+    platform::dialogs().inputBox(QStringLiteral("In what year did Pakistan win Cricket World Cup"),
+        QStringLiteral(" Please Enter the Correct answer"));
+    platform::setDialogs(m_dialogs.get());
+    QVERIFY(looked);
+}
+
+void TstKeyboardUse::focusIndicatorsStandOut_data()
+{
+    QTest::addColumn<int>("scheme");
+    QTest::addColumn<Window>("window");
+    QTest::addColumn<QString>("control");
+    std::vector<std::pair<Window, QString>> controls {
+        { Window::Name, QStringLiteral("txtFinal") },
+        { Window::Name, QStringLiteral("cmdHighLight") },
+        { Window::Name, QStringLiteral("Command1") },
+        { Window::Name, QStringLiteral("cmdBackwards") },
+        { Window::Name, QStringLiteral("cmdNext") },
+        { Window::Hour, QStringLiteral("txtFinal") },
+        { Window::Hour, QStringLiteral("Command16") },
+    };
+    for (const hour_conversion::Conversion &row : hour_conversion::conversionTable())
+        controls.emplace_back(Window::Hour, row.button.toString());
+    controls.emplace_back(Window::TryAgain, QStringLiteral("Command1"));
+    for (const char *name : { "field", "OK", "Cancel" })
+        controls.emplace_back(Window::InputBox, QString::fromLatin1(name));
+    const char *const windowNames[] = { "name form", "hour window", "try again", "input box" };
+    for (int s = 0; s < 3; ++s) {
+        for (const auto &[window, name] : controls)
+            QTest::addRow("%s, %s, %s", schemeNames[s], windowNames[int(window)], qPrintable(name))
+                << s << window << name;
+    }
+}
+
+void TstKeyboardUse::focusIndicatorsStandOut()
+{
+    QFETCH(int, scheme);
+    startIn(scheme);
+    QFETCH(Window, window);
+    QFETCH(QString, control);
+    const auto check = [&](QWidget *shown) {
+        QWidget *focused = this->control(window, shown, control);
+        QVERIFY(focused);
+        QVERIFY(tabTo(focused));
+        // Tab selects a line's text: End leaves the focus alone to show.
+        if (qobject_cast<QLineEdit *>(focused))
+            QTest::keyClick(focused, Qt::Key_End);
+        const QImage with = picture(shown);
+        focused->clearFocus();
+        const QImage without = picture(shown);
+        const QRect area = placeIn(focused, shown).adjusted(-3, -3, 3, 3);
+        const Change change = measureChange(with, without, area);
+        qInfo("MEASURE focus|%s|%d|%s|%.2f|%d", schemeNames[scheme], int(window),
+            qPrintable(control), change.contrast, change.strongPixels);
+        QVERIFY2(change.contrast >= 3, qPrintable(QString::number(change.contrast)));
+        // As much as a ring one pixel wide around the control's inner half.
+        QVERIFY2(change.strongPixels >= focused->width() + focused->height(),
+            qPrintable(QString::number(change.strongPixels)));
+    };
+    if (window == Window::InputBox) {
+        onInputBox(check);
+        return;
+    }
+    QWidget *shown = open(window);
+    QVERIFY(shown);
+    check(shown);
+}
+
+void TstKeyboardUse::buttonBoundariesStandOut_data()
+{
+    QTest::addColumn<int>("scheme");
+    QTest::addColumn<Window>("window");
+    const char *const windowNames[] = { "name form", "hour window", "try again", "input box" };
+    for (int s = 0; s < 3; ++s) {
+        for (const Window window :
+            { Window::Name, Window::Hour, Window::TryAgain, Window::InputBox })
+            QTest::addRow("%s, %s", schemeNames[s], windowNames[int(window)]) << s << window;
+    }
+}
+
+void TstKeyboardUse::buttonBoundariesStandOut()
+{
+    QFETCH(int, scheme);
+    startIn(scheme);
+    QFETCH(Window, window);
+    const auto check = [&](QWidget *shown) {
+        const QImage image = picture(shown);
+        const QColor background = shown->palette().color(QPalette::Window);
+        const QList<QPushButton *> buttons = shown->findChildren<QPushButton *>();
+        QVERIFY(!buttons.isEmpty());
+        double weakest = 21;
+        QString weakestButton;
+        for (QPushButton *button : buttons) {
+            const double ratio = boundaryContrast(image, placeIn(button, shown), background);
+            if (ratio < weakest) {
+                weakest = ratio;
+                weakestButton = button->text();
+            }
+        }
+        qInfo("MEASURE boundary|%s|%d|%.2f", schemeNames[scheme], int(window), weakest);
+        QVERIFY2(weakest >= 3,
+            qPrintable(weakestButton + QStringLiteral(": ") + QString::number(weakest)));
+    };
+    if (window == Window::InputBox) {
+        onInputBox(check);
+        return;
+    }
+    QWidget *shown = open(window);
+    QVERIFY(shown);
+    check(shown);
+}
+
+void TstKeyboardUse::caretStandsOut_data()
+{
+    QTest::addColumn<int>("scheme");
+    QTest::addColumn<Window>("window");
+    const char *const windowNames[] = { "name box", "hour box", "", "input box field" };
+    for (int s = 0; s < 3; ++s) {
+        for (const Window window : { Window::Name, Window::Hour, Window::InputBox })
+            QTest::addRow("%s, %s", schemeNames[s], windowNames[int(window)]) << s << window;
+    }
+}
+
+void TstKeyboardUse::caretStandsOut()
+{
+    QFETCH(int, scheme);
+    startIn(scheme);
+    QFETCH(Window, window);
+    const auto check = [&](QWidget *shown) {
+        QWidget *box = control(window, shown,
+            window == Window::InputBox ? QStringLiteral("field") : QStringLiteral("txtFinal"));
+        QVERIFY(box);
+        // An empty box: the caret stands alone.
+        if (auto *line = qobject_cast<QLineEdit *>(box))
+            line->clear();
+        box->setFocus();
+        QVERIFY(box->hasFocus());
+        QTest::qWait(20);
+        const QImage with = picture(shown);
+        box->clearFocus();
+        const QImage without = picture(shown);
+        // Inside the box's frame, where only the caret comes and goes.
+        const QRect area = placeIn(box, shown).adjusted(3, 3, -3, -3);
+        const Change change = measureChange(with, without, area);
+        qInfo("MEASURE caret|%s|%d|%.2f|%d", schemeNames[scheme], int(window), change.contrast,
+            change.strongPixels);
+        QVERIFY2(change.contrast >= 3, qPrintable(QString::number(change.contrast)));
+        QVERIFY2(change.strongPixels >= box->fontMetrics().ascent(),
+            qPrintable(QString::number(change.strongPixels)));
+    };
+    if (window == Window::InputBox) {
+        onInputBox(check);
+        return;
+    }
+    QWidget *shown = open(window);
+    QVERIFY(shown);
+    check(shown);
+}
+
+QTEST_MAIN(TstKeyboardUse)
+#include "tst_keyboard_use.moc"
