@@ -201,18 +201,35 @@ void Caption::setSelectableByMouse()
 
 bool Caption::eventFilter(QObject *watched, QEvent *event)
 {
-    // Ctrl+C in the label's window copies its selection, unless the control with the focus has
-    // a selection of its own to copy.
-    if (event->type() == QEvent::KeyPress && hasSelectedText()) {
+    if (event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
         auto *target = qobject_cast<QWidget *>(watched);
-        if (target && target->window() == window()
-            && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)
-            && target->inputMethodQuery(Qt::ImCurrentSelection).toString().isEmpty()) {
-            copySelection();
+        if (target && target->window() == window() && copyForKey(target))
             return true;
-        }
     }
     return QLabel::eventFilter(watched, event);
+}
+
+bool Caption::copyForKey(QWidget *target)
+{
+    // The control with the focus copies its own selection.
+    if (!target->inputMethodQuery(Qt::ImCurrentSelection).toString().isEmpty())
+        return false;
+    if (hasSelectedText()) {
+        copySelection();
+        return true;
+    }
+    // A multi-line text box keeps its selection, and shows it, when the focus moves on.
+    for (QWidget *box : window()->findChildren<QWidget *>()) {
+        if (box != this && box->isVisible() && box->testAttribute(Qt::WA_InputMethodEnabled)
+            && !box->inputMethodQuery(Qt::ImCurrentSelection).toString().isEmpty()
+            && QMetaObject::invokeMethod(box, "copy"))
+            return true;
+    }
+    if (text().isEmpty())
+        return false;
+    QGuiApplication::clipboard()->setText(text());
+    return true;
 }
 
 void Caption::copySelection()

@@ -66,8 +66,10 @@ class Caption : public QLabel
 public:
     Caption(const QString &caption, QWidget *parent);
 
-    // Lets the user select the caption with the mouse and copy it, with Ctrl+C or the context
-    // menu's Copy, while the label still takes no keyboard focus.
+    // Makes the caption its window's result: the user can select it with the mouse and copy the
+    // selection with the context menu's Copy, while the label still takes no keyboard focus.
+    // Ctrl+C anywhere in the window copies a text box's selection, else the caption's, else the
+    // whole caption, as a calculator copies its display.
     void setSelectableByMouse();
 
 protected:
@@ -78,6 +80,8 @@ protected:
 
 private:
     void copySelection();
+    // Copies for Ctrl+C pressed on target, or leaves the key to it; false when nothing is copied.
+    bool copyForKey(QWidget *target);
 
     CaptionFit m_fit;
 };

@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -174,6 +175,11 @@ private slots:
     void buttonBoundariesStandOut();
     void caretStandsOut_data();
     void caretStandsOut();
+    void buttonsShowFocusOnlyAfterAKey_data();
+    void buttonsShowFocusOnlyAfterAKey();
+
+    void ctrlCCopies_data();
+    void ctrlCCopies();
 
 private:
     // The program on a desktop of the scheme's colours.
@@ -412,6 +418,123 @@ void TstKeyboardUse::caretStandsOut()
     QWidget *shown = open(window);
     QVERIFY(shown);
     check(shown);
+}
+
+void TstKeyboardUse::buttonsShowFocusOnlyAfterAKey_data()
+{
+    QTest::addColumn<Window>("window");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("key");
+    QTest::addColumn<bool>("shown");
+    const QString box = QStringLiteral("txtFinal");
+    QTest::newRow("name form button, by mouse") << Window::Name << "cmdNext" << false << false;
+    QTest::newRow("name form button, by Tab") << Window::Name << "cmdNext" << true << true;
+    QTest::newRow("hour window button, by mouse") << Window::Hour << "Command16" << false << false;
+    QTest::newRow("name box, by mouse") << Window::Name << box << false << true;
+    QTest::newRow("hour box, by mouse") << Window::Hour << box << false << true;
+}
+
+void TstKeyboardUse::buttonsShowFocusOnlyAfterAKey()
+{
+    QFETCH(Window, window);
+    QFETCH(QString, control);
+    QFETCH(bool, key);
+    QFETCH(bool, shown);
+    startIn(0);
+    QWidget *shownWindow = open(window);
+    QVERIFY(shownWindow);
+    QWidget *focused = this->control(window, shownWindow, control);
+    QVERIFY(focused);
+    if (key)
+        QVERIFY(tabTo(focused));
+    else
+        focused->setFocus(Qt::MouseFocusReason); // as a click gives it
+    if (auto *line = qobject_cast<QLineEdit *>(focused))
+        line->deselect();
+    QVERIFY(focused->hasFocus());
+    const QImage with = picture(shownWindow);
+    focused->clearFocus();
+    const QImage without = picture(shownWindow);
+    const QRect area = placeIn(focused, shownWindow).adjusted(-3, -3, 3, 3);
+    const Change change = measureChange(with, without, area);
+    if (shown) {
+        QVERIFY2(change.contrast >= 3, qPrintable(QString::number(change.contrast)));
+        QVERIFY(change.strongPixels >= focused->fontMetrics().ascent());
+    } else {
+        QCOMPARE(with.copy(area), without.copy(area));
+    }
+}
+
+void TstKeyboardUse::ctrlCCopies_data()
+{
+    QTest::addColumn<Window>("window");
+    QTest::addColumn<bool>("result"); // a tool or conversion has run
+    QTest::addColumn<bool>("selection"); // the text box's text is selected
+    QTest::addColumn<bool>("onButton"); // the focus is on a button, else in the box
+    QTest::addColumn<QString>("copied"); // "result", "typed" or "before" (nothing copied)
+    const QString result = QStringLiteral("result");
+    const QString typed = QStringLiteral("typed");
+    QTest::newRow("name form, in the box, nothing selected")
+        << Window::Name << true << false << false << result;
+    QTest::newRow("name form, on a button") << Window::Name << true << false << true << result;
+    QTest::newRow("name form, the box's selection")
+        << Window::Name << true << true << false << typed;
+    QTest::newRow("name form, no result yet")
+        << Window::Name << false << false << true << QStringLiteral("before");
+    QTest::newRow("hour window, in the box, nothing selected")
+        << Window::Hour << true << false << false << result;
+    QTest::newRow("hour window, on a button") << Window::Hour << true << false << true << result;
+    QTest::newRow("hour window, the box's selection")
+        << Window::Hour << true << true << false << typed;
+    QTest::newRow("hour window, the box's selection kept while a button has the focus")
+        << Window::Hour << true << true << true << typed;
+    QTest::newRow("hour window, its first sentence")
+        << Window::Hour << false << false << true << result;
+}
+
+void TstKeyboardUse::ctrlCCopies()
+{
+    QFETCH(Window, window);
+    QFETCH(bool, result);
+    QFETCH(bool, selection);
+    QFETCH(bool, onButton);
+    QFETCH(QString, copied);
+    startIn(0);
+    QVERIFY(open(window));
+    QLabel *resultLabel = nullptr;
+    QWidget *box = nullptr;
+    QPushButton *button = nullptr;
+    QString typed;
+    if (window == Window::Name) {
+        name_form::NameForm &form = frmRestart();
+        typed = QStringLiteral("Ada");
+        form.nameEdit()->setText(typed);
+        resultLabel = form.resultLabel();
+        box = form.nameEdit();
+        button = form.countButton();
+    } else {
+        hour_conversion::HourConversionForm &form = frmForm1();
+        typed = QStringLiteral("5");
+        form.hourEdit()->setPlainText(typed);
+        resultLabel = form.resultLabel();
+        box = form.hourEdit();
+        button = form.conversionButton(u"Canada to India");
+    }
+    if (result)
+        QTest::mouseClick(button, Qt::LeftButton);
+    box->setFocus();
+    if (selection)
+        QMetaObject::invokeMethod(box, "selectAll");
+    if (onButton)
+        button->setFocus();
+    QVERIFY(!resultLabel->hasSelectedText());
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    const QString expected = copied == u"result" ? resultLabel->text()
+        : copied == u"typed"                     ? typed
+                                                 : copied;
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(QGuiApplication::clipboard()->text(), expected);
 }
 
 QTEST_MAIN(TstKeyboardUse)

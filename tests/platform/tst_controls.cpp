@@ -392,14 +392,19 @@ struct SelectableFixture
 
 void TstControls::selectableCaptionCopies_data()
 {
+    QTest::addColumn<bool>("labelSelection");
     QTest::addColumn<bool>("boxSelection");
     QTest::addColumn<QString>("copied");
-    QTest::newRow("the label's selection") << false << QStringLiteral("15.3");
-    QTest::newRow("the focused box's own selection first") << true << QStringLiteral("typed");
+    QTest::newRow("the label's selection") << true << false << QStringLiteral("15.3");
+    QTest::newRow("the focused box's own selection first")
+        << true << true << QStringLiteral("typed");
+    QTest::newRow("the whole caption when nothing is selected")
+        << false << false << QStringLiteral("If it is 5 then it will be 15.3");
 }
 
 void TstControls::selectableCaptionCopies()
 {
+    QFETCH(bool, labelSelection);
     QFETCH(bool, boxSelection);
     QFETCH(QString, copied);
     SelectableFixture f;
@@ -408,8 +413,10 @@ void TstControls::selectableCaptionCopies()
     if (boxSelection)
         f.box->selectAll();
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-    f.drag(f.label->text().indexOf(u"15.3"), 4);
-    QCOMPARE(f.label->selectedText(), QStringLiteral("15.3"));
+    if (labelSelection) {
+        f.drag(f.label->text().indexOf(u"15.3"), 4);
+        QCOMPARE(f.label->selectedText(), QStringLiteral("15.3"));
+    }
     // Selecting took no focus.
     QCOMPARE(QApplication::focusWidget(), f.box);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
