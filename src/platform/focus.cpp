@@ -112,8 +112,14 @@ public:
         if (element == CE_ShapedFrame && (option->state & State_HasFocus) && isTextBox(widget)) {
             const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option);
             const int rings = frame ? std::max(frame->lineWidth, 1) : 1;
-            drawRings(painter, option->rect, rings, option->palette.color(QPalette::Text),
-                option->palette.color(QPalette::Window), option->palette.color(QPalette::Base));
+            const QColor outside = option->palette.color(QPalette::Window);
+            // A TextBox draws the inner ring itself, inside its frame: this one has only the
+            // window to stand out from.
+            const QColor inside = qobject_cast<const TextBox *>(widget)
+                ? outside
+                : option->palette.color(QPalette::Base);
+            drawRings(painter, option->rect, rings, option->palette.color(QPalette::Text), outside,
+                inside);
         }
     }
 
@@ -135,11 +141,16 @@ private:
         const QColor colour
             = standingOut(palette.color(QPalette::ButtonText), { palette.color(QPalette::Window) });
         painter->save();
-        painter->setRenderHint(QPainter::Antialiasing, false);
+        // Over the bevel's own outline, rounded as the bevel's corners are; the straight sides
+        // fall on whole pixels.
+        painter->setRenderHint(QPainter::Antialiasing, true);
         painter->setBrush(Qt::NoBrush);
-        painter->setPen(QPen(colour, 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-        for (int i = 0; i < (isDefault ? 2 : 1); ++i)
-            painter->drawRect(option->rect.adjusted(i, i, -1 - i, -1 - i));
+        painter->setPen(QPen(colour, 1));
+        for (int i = 0; i < (isDefault ? 2 : 1); ++i) {
+            const qreal inset = 0.5 + i;
+            painter->drawRoundedRect(
+                QRectF(option->rect).adjusted(inset, inset, -inset, -inset), 2.0 - i, 2.0 - i);
+        }
         painter->restore();
     }
 };
@@ -199,18 +210,25 @@ QRect TextBox::caretRect() const
 void TextBox::paintEvent(QPaintEvent *event)
 {
     QPlainTextEdit::paintEvent(event);
-    if (!m_caretOn || !hasFocus() || isReadOnly())
+    if (!hasFocus())
         return;
     QPainter painter(viewport());
     const QPalette &colours = palette();
-    painter.fillRect(
-        caretRect(), standingOut(colours.color(QPalette::Text), { colours.color(QPalette::Base) }));
+    const QColor colour
+        = standingOut(colours.color(QPalette::Text), { colours.color(QPalette::Base) });
+    // The focus frame's inner ring, on the box's own colour; the style draws the outer one on
+    // the window's.
+    painter.setPen(QPen(colour, 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.drawRect(viewport()->rect().adjusted(0, 0, -1, -1));
+    if (m_caretOn && !isReadOnly())
+        painter.fillRect(caretRect(), colour);
 }
 
 void TextBox::focusInEvent(QFocusEvent *event)
 {
     QPlainTextEdit::focusInEvent(event);
     restartCaret();
+    viewport()->update();
 }
 
 void TextBox::focusOutEvent(QFocusEvent *event)
@@ -218,7 +236,7 @@ void TextBox::focusOutEvent(QFocusEvent *event)
     QPlainTextEdit::focusOutEvent(event);
     m_blink.stop();
     m_caretOn = false;
-    updateCaret();
+    viewport()->update();
 }
 
 void TextBox::timerEvent(QTimerEvent *event)

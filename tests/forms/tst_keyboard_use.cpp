@@ -66,6 +66,7 @@ QPalette scheme(int index)
     }
 }
 const char *const schemeNames[] = { "light", "GTK dark", "Breeze dark" };
+const char *const windowNames[] = { "name form", "hour window", "try again", "input box" };
 
 QImage picture(QWidget *window)
 {
@@ -184,7 +185,7 @@ private slots:
 private:
     // The program on a desktop of the scheme's colours.
     void startIn(int scheme);
-    // The window shown and active, with its controls' pictures ready.
+    // The form's window shown and active; nullptr for the input box, which onInputBox opens.
     QWidget *open(Window which);
     QWidget *control(Window which, QWidget *window, const QString &name);
     // Runs look on the program's real input box, then closes it.
@@ -287,7 +288,6 @@ void TstKeyboardUse::focusIndicatorsStandOut_data()
     controls.emplace_back(Window::TryAgain, QStringLiteral("Command1"));
     for (const char *name : { "field", "OK", "Cancel" })
         controls.emplace_back(Window::InputBox, QString::fromLatin1(name));
-    const char *const windowNames[] = { "name form", "hour window", "try again", "input box" };
     for (int s = 0; s < 3; ++s) {
         for (const auto &[window, name] : controls)
             QTest::addRow("%s, %s, %s", schemeNames[s], windowNames[int(window)], qPrintable(name))
@@ -313,8 +313,6 @@ void TstKeyboardUse::focusIndicatorsStandOut()
         const QImage without = picture(shown);
         const QRect area = placeIn(focused, shown).adjusted(-3, -3, 3, 3);
         const Change change = measureChange(with, without, area);
-        qInfo("MEASURE focus|%s|%d|%s|%.2f|%d", schemeNames[scheme], int(window),
-            qPrintable(control), change.contrast, change.strongPixels);
         QVERIFY2(change.contrast >= 3, qPrintable(QString::number(change.contrast)));
         // As much as a ring one pixel wide around the control's inner half.
         QVERIFY2(change.strongPixels >= focused->width() + focused->height(),
@@ -333,7 +331,6 @@ void TstKeyboardUse::buttonBoundariesStandOut_data()
 {
     QTest::addColumn<int>("scheme");
     QTest::addColumn<Window>("window");
-    const char *const windowNames[] = { "name form", "hour window", "try again", "input box" };
     for (int s = 0; s < 3; ++s) {
         for (const Window window :
             { Window::Name, Window::Hour, Window::TryAgain, Window::InputBox })
@@ -360,7 +357,6 @@ void TstKeyboardUse::buttonBoundariesStandOut()
                 weakestButton = button->text();
             }
         }
-        qInfo("MEASURE boundary|%s|%d|%.2f", schemeNames[scheme], int(window), weakest);
         QVERIFY2(weakest >= 3,
             qPrintable(weakestButton + QStringLiteral(": ") + QString::number(weakest)));
     };
@@ -377,10 +373,10 @@ void TstKeyboardUse::caretStandsOut_data()
 {
     QTest::addColumn<int>("scheme");
     QTest::addColumn<Window>("window");
-    const char *const windowNames[] = { "name box", "hour box", "", "input box field" };
+    const char *const boxNames[] = { "name box", "hour box", "", "input box field" };
     for (int s = 0; s < 3; ++s) {
         for (const Window window : { Window::Name, Window::Hour, Window::InputBox })
-            QTest::addRow("%s, %s", schemeNames[s], windowNames[int(window)]) << s << window;
+            QTest::addRow("%s, %s", schemeNames[s], boxNames[int(window)]) << s << window;
     }
 }
 
@@ -405,8 +401,6 @@ void TstKeyboardUse::caretStandsOut()
         // Inside the box's frame, where only the caret comes and goes.
         const QRect area = placeIn(box, shown).adjusted(3, 3, -3, -3);
         const Change change = measureChange(with, without, area);
-        qInfo("MEASURE caret|%s|%d|%.2f|%d", schemeNames[scheme], int(window), change.contrast,
-            change.strongPixels);
         QVERIFY2(change.contrast >= 3, qPrintable(QString::number(change.contrast)));
         QVERIFY2(change.strongPixels >= box->fontMetrics().ascent(),
             qPrintable(QString::number(change.strongPixels)));
