@@ -466,24 +466,29 @@ void TstKeyboardUse::ctrlCCopies_data()
     QTest::addColumn<bool>("selection"); // the text box's text is selected
     QTest::addColumn<bool>("onButton"); // the focus is on a button, else in the box
     QTest::addColumn<QString>("copied"); // "result", "typed" or "before" (nothing copied)
+    QTest::addColumn<int>("key"); // with Ctrl
     const QString result = QStringLiteral("result");
     const QString typed = QStringLiteral("typed");
     QTest::newRow("name form, in the box, nothing selected")
-        << Window::Name << true << false << false << result;
-    QTest::newRow("name form, on a button") << Window::Name << true << false << true << result;
+        << Window::Name << true << false << false << result << int(Qt::Key_C);
+    QTest::newRow("name form, on a button")
+        << Window::Name << true << false << true << result << int(Qt::Key_C);
     QTest::newRow("name form, the box's selection")
-        << Window::Name << true << true << false << typed;
+        << Window::Name << true << true << false << typed << int(Qt::Key_C);
     QTest::newRow("name form, no result yet")
-        << Window::Name << false << false << true << QStringLiteral("before");
+        << Window::Name << false << false << true << QStringLiteral("before") << int(Qt::Key_C);
     QTest::newRow("hour window, in the box, nothing selected")
-        << Window::Hour << true << false << false << result;
-    QTest::newRow("hour window, on a button") << Window::Hour << true << false << true << result;
+        << Window::Hour << true << false << false << result << int(Qt::Key_C);
+    QTest::newRow("hour window, on a button")
+        << Window::Hour << true << false << true << result << int(Qt::Key_C);
     QTest::newRow("hour window, the box's selection")
-        << Window::Hour << true << true << false << typed;
+        << Window::Hour << true << true << false << typed << int(Qt::Key_C);
     QTest::newRow("hour window, the box's selection kept while a button has the focus")
-        << Window::Hour << true << true << true << typed;
+        << Window::Hour << true << true << true << typed << int(Qt::Key_C);
+    QTest::newRow("hour window, by Ctrl+Insert")
+        << Window::Hour << true << false << true << result << int(Qt::Key_Insert);
     QTest::newRow("hour window, its first sentence")
-        << Window::Hour << false << false << true << result;
+        << Window::Hour << false << false << true << result << int(Qt::Key_C);
 }
 
 void TstKeyboardUse::ctrlCCopies()
@@ -493,6 +498,7 @@ void TstKeyboardUse::ctrlCCopies()
     QFETCH(bool, selection);
     QFETCH(bool, onButton);
     QFETCH(QString, copied);
+    QFETCH(int, key);
     startIn(0);
     QVERIFY(open(window));
     QLabel *resultLabel = nullptr;
@@ -523,7 +529,7 @@ void TstKeyboardUse::ctrlCCopies()
         button->setFocus();
     QVERIFY(!resultLabel->hasSelectedText());
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::ControlModifier);
     const QString expected = copied == u"result" ? resultLabel->text()
         : copied == u"typed"                     ? typed
                                                  : copied;
