@@ -81,8 +81,9 @@ struct Change
     // The contrast that nine in ten of those neighbouring pairs reach: antialiased corners may
     // fall short, a ring as a whole may not.
     double contrast = 0;
-    // How many changed pixels reach 3:1 against a neighbour.
+    // How many changed pixels reach 3:1 against a neighbour, and how many changed at all.
     int strongPixels = 0;
+    int changedPixels = 0;
 };
 
 Change measureChange(const QImage &with, const QImage &without, const QRect &area)
@@ -95,6 +96,7 @@ Change measureChange(const QImage &with, const QImage &without, const QRect &are
         for (int x = inside.left(); x <= inside.right(); ++x) {
             if (!changed(x, y))
                 continue;
+            ++change.changedPixels;
             bool strong = false;
             for (const QPoint step : { QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1) }) {
                 const QPoint next = QPoint(x, y) + step;
@@ -146,6 +148,17 @@ QRect placeIn(const QWidget *control, const QWidget *window)
     return QRect(control->mapTo(window, QPoint(0, 0)), control->size());
 }
 
+// What the control's focus changes in its window's picture, within margin pixels outside the
+// control (inside it where margin is negative). Takes the focus away.
+Change focusChange(QWidget *focused, int margin)
+{
+    QWidget *window = focused->window();
+    const QImage with = picture(window);
+    focused->clearFocus();
+    const QRect area = placeIn(focused, window).adjusted(-margin, -margin, margin, margin);
+    return measureChange(with, picture(window), area);
+}
+
 // Moves the focus with Tab, as a keyboard user does, until the control has it: at least one key,
 // since the control that has the focus from the start shows it only once a key is pressed.
 bool tabTo(QWidget *control)
@@ -185,11 +198,12 @@ private slots:
 private:
     // The program on a desktop of the scheme's colours.
     void startIn(int scheme);
-    // The form's window shown and active; nullptr for the input box, which onInputBox opens.
+    // The form's window shown and active; nullptr for the input box, which lookAt opens.
     QWidget *open(Window which);
     QWidget *control(Window which, QWidget *window, const QString &name);
-    // Runs look on the program's real input box, then closes it.
-    void onInputBox(const std::function<void(QDialog *)> &look);
+    // Runs look on the window: a form's shown and active, or the program's real input box,
+    // closed afterwards.
+    void lookAt(Window which, const std::function<void(QWidget *)> &look);
 };
 
 void TstKeyboardUse::initTestCase()
@@ -251,8 +265,14 @@ QWidget *TstKeyboardUse::control(Window which, QWidget *window, const QString &n
     return nullptr;
 }
 
-void TstKeyboardUse::onInputBox(const std::function<void(QDialog *)> &look)
+void TstKeyboardUse::lookAt(Window which, const std::function<void(QWidget *)> &look)
 {
+    if (which != Window::InputBox) {
+        QWidget *shown = open(which);
+        QVERIFY(shown);
+        look(shown);
+        return;
+    }
     platform::setDialogs(nullptr); // Qt's own box, as the program opens it
     bool looked = false;
     QTimer::singleShot(0, [&] {
@@ -308,23 +328,13 @@ void TstKeyboardUse::focusIndicatorsStandOut()
         // Tab selects a line's text: End leaves the focus alone to show.
         if (qobject_cast<QLineEdit *>(focused))
             QTest::keyClick(focused, Qt::Key_End);
-        const QImage with = picture(shown);
-        focused->clearFocus();
-        const QImage without = picture(shown);
-        const QRect area = placeIn(focused, shown).adjusted(-3, -3, 3, 3);
-        const Change change = measureChange(with, without, area);
+        const Change change = focusChange(focused, 3);
         QVERIFY2(change.contrast >= 3, qPrintable(QString::number(change.contrast)));
         // As much as a ring one pixel wide around the control's inner half.
         QVERIFY2(change.strongPixels >= focused->width() + focused->height(),
             qPrintable(QString::number(change.strongPixels)));
     };
-    if (window == Window::InputBox) {
-        onInputBox(check);
-        return;
-    }
-    QWidget *shown = open(window);
-    QVERIFY(shown);
-    check(shown);
+    lookAt(window, check);
 }
 
 void TstKeyboardUse::buttonBoundariesStandOut_data()
@@ -360,13 +370,7 @@ void TstKeyboardUse::buttonBoundariesStandOut()
         QVERIFY2(weakest >= 3,
             qPrintable(weakestButton + QStringLiteral(": ") + QString::number(weakest)));
     };
-    if (window == Window::InputBox) {
-        onInputBox(check);
-        return;
-    }
-    QWidget *shown = open(window);
-    QVERIFY(shown);
-    check(shown);
+    lookAt(window, check);
 }
 
 void TstKeyboardUse::caretStandsOut_data()
@@ -395,23 +399,13 @@ void TstKeyboardUse::caretStandsOut()
         box->setFocus();
         QVERIFY(box->hasFocus());
         QTest::qWait(20);
-        const QImage with = picture(shown);
-        box->clearFocus();
-        const QImage without = picture(shown);
         // Inside the box's frame, where only the caret comes and goes.
-        const QRect area = placeIn(box, shown).adjusted(3, 3, -3, -3);
-        const Change change = measureChange(with, without, area);
+        const Change change = focusChange(box, -3);
         QVERIFY2(change.contrast >= 3, qPrintable(QString::number(change.contrast)));
         QVERIFY2(change.strongPixels >= box->fontMetrics().ascent(),
             qPrintable(QString::number(change.strongPixels)));
     };
-    if (window == Window::InputBox) {
-        onInputBox(check);
-        return;
-    }
-    QWidget *shown = open(window);
-    QVERIFY(shown);
-    check(shown);
+    lookAt(window, check);
 }
 
 void TstKeyboardUse::buttonsShowFocusOnlyAfterAKey_data()
@@ -446,16 +440,12 @@ void TstKeyboardUse::buttonsShowFocusOnlyAfterAKey()
     if (auto *line = qobject_cast<QLineEdit *>(focused))
         line->deselect();
     QVERIFY(focused->hasFocus());
-    const QImage with = picture(shownWindow);
-    focused->clearFocus();
-    const QImage without = picture(shownWindow);
-    const QRect area = placeIn(focused, shownWindow).adjusted(-3, -3, 3, 3);
-    const Change change = measureChange(with, without, area);
+    const Change change = focusChange(focused, 3);
     if (shown) {
         QVERIFY2(change.contrast >= 3, qPrintable(QString::number(change.contrast)));
         QVERIFY(change.strongPixels >= focused->fontMetrics().ascent());
     } else {
-        QCOMPARE(with.copy(area), without.copy(area));
+        QCOMPARE(change.changedPixels, 0);
     }
 }
 
