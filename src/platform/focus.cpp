@@ -31,6 +31,20 @@ double weakestContrast(const QColor &colour, std::initializer_list<QColor> again
     return weakest;
 }
 
+} // namespace
+
+void fillRing(QPainter *painter, const QRect &rect, const QColor &colour)
+{
+    // Filled strips cover whole pixels at every scale factor, where a pen's line would fall
+    // between pixels at the right and bottom sides.
+    painter->fillRect(QRect(rect.left(), rect.top(), rect.width(), 1), colour);
+    painter->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), colour);
+    painter->fillRect(QRect(rect.left(), rect.top() + 1, 1, rect.height() - 2), colour);
+    painter->fillRect(QRect(rect.right(), rect.top() + 1, 1, rect.height() - 2), colour);
+}
+
+namespace {
+
 // Rings one pixel wide, from the outside in. Where no one colour stands out from both sides,
 // the outer ring stands out from the outside and the inner ones from the inside.
 void drawRings(QPainter *painter, const QRect &rect, int rings, const QColor &text,
@@ -38,17 +52,12 @@ void drawRings(QPainter *painter, const QRect &rect, int rings, const QColor &te
 {
     const QColor both = standingOut(text, { outside, inside });
     const bool oneColour = rings < 2 || weakestContrast(both, { outside, inside }) >= 3;
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, false);
-    painter->setBrush(Qt::NoBrush);
     for (int i = 0; i < rings; ++i) {
         QColor colour = both;
         if (!oneColour)
             colour = i == 0 ? standingOut(text, { outside }) : standingOut(text, { inside });
-        painter->setPen(QPen(colour, 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-        painter->drawRect(rect.adjusted(i, i, -1 - i, -1 - i));
+        fillRing(painter, rect.adjusted(i, i, -i, -i), colour);
     }
-    painter->restore();
 }
 
 bool isTextBox(const QWidget *widget)
@@ -86,12 +95,21 @@ public:
                 option, painter, button && (button->features & QStyleOptionButton::DefaultButton));
             return;
         }
-        case PE_FrameLineEdit:
-            QProxyStyle::drawPrimitive(element, option, painter, widget);
+        case PE_FrameLineEdit: {
+            // The frame as it is without the focus, then the rings over it.
+            const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option);
+            QStyleOptionFrame plain;
+            if (frame)
+                plain = *frame;
+            else
+                plain.QStyleOption::operator=(*option);
+            plain.state &= ~State_HasFocus;
+            QProxyStyle::drawPrimitive(element, &plain, painter, widget);
             if (option->state & State_HasFocus)
                 drawRings(painter, option->rect, 2, option->palette.color(QPalette::Text),
                     option->palette.color(QPalette::Window), option->palette.color(QPalette::Base));
             return;
+        }
         default:
             QProxyStyle::drawPrimitive(element, option, painter, widget);
         }
@@ -140,18 +158,21 @@ private:
         const QPalette &palette = option->palette;
         const QColor colour
             = standingOut(palette.color(QPalette::ButtonText), { palette.color(QPalette::Window) });
+        // Over the bevel's own outline, rounded as the bevel's corners are, with the straight
+        // sides filled on whole pixels: an antialiased line blurs at fractional scale factors.
+        const QRect r = option->rect;
         painter->save();
-        // Over the bevel's own outline, rounded as the bevel's corners are; the straight sides
-        // fall on whole pixels.
         painter->setRenderHint(QPainter::Antialiasing, true);
         painter->setBrush(Qt::NoBrush);
         painter->setPen(QPen(colour, 1));
-        for (int i = 0; i < (isDefault ? 2 : 1); ++i) {
-            const qreal inset = 0.5 + i;
-            painter->drawRoundedRect(
-                QRectF(option->rect).adjusted(inset, inset, -inset, -inset), 2.0 - i, 2.0 - i);
-        }
+        painter->drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 2.0, 2.0);
         painter->restore();
+        painter->fillRect(QRect(r.left() + 2, r.top(), r.width() - 4, 1), colour);
+        painter->fillRect(QRect(r.left() + 2, r.bottom(), r.width() - 4, 1), colour);
+        painter->fillRect(QRect(r.left(), r.top() + 2, 1, r.height() - 4), colour);
+        painter->fillRect(QRect(r.right(), r.top() + 2, 1, r.height() - 4), colour);
+        if (isDefault)
+            fillRing(painter, option->rect.adjusted(1, 1, -1, -1), colour);
     }
 };
 
@@ -203,8 +224,10 @@ TextBox::TextBox(QWidget *parent)
 
 QRect TextBox::caretRect() const
 {
+    // Two pixels wide, centred on the insertion point: plainer than one, and it covers the pixel
+    // that Qt's own caret of no width still inverts at fractional scale factors.
     const QRect line = cursorRect();
-    return QRect(line.left(), line.top(), 1, line.height());
+    return QRect(line.left() - 1, line.top(), 2, line.height());
 }
 
 void TextBox::paintEvent(QPaintEvent *event)
@@ -218,8 +241,7 @@ void TextBox::paintEvent(QPaintEvent *event)
         = standingOut(colours.color(QPalette::Text), { colours.color(QPalette::Base) });
     // The focus frame's inner ring, on the box's own colour; the style draws the outer one on
     // the window's.
-    painter.setPen(QPen(colour, 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    painter.drawRect(viewport()->rect().adjusted(0, 0, -1, -1));
+    fillRing(&painter, viewport()->rect(), colour);
     if (m_caretOn && !isReadOnly())
         painter.fillRect(caretRect(), colour);
 }

@@ -8,6 +8,8 @@
 
 #include <initializer_list>
 
+class QPainter;
+
 namespace platform {
 
 // Relative luminance and contrast ratio as WCAG defines them: 1 (none) to 21 (black on white).
@@ -17,6 +19,9 @@ double contrastRatio(const QColor &a, const QColor &b);
 // The text colour or its opposite, whichever stands out more from every colour it will touch;
 // where neither reaches 4.5:1 against all of them, black or white if that stands out more.
 QColor standingOut(const QColor &text, std::initializer_list<QColor> against);
+
+// Fills a ring one pixel wide just inside rect.
+void fillRing(QPainter *painter, const QRect &rect, const QColor &colour);
 
 // Puts a style over the platform's own for the whole program: focus indicators and button
 // boundaries drawn in colours that stand out from the colours next to them, which the forms'

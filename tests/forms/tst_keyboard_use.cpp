@@ -143,9 +143,12 @@ double boundaryContrast(const QImage &image, const QRect &button, const QColor &
     return weakest;
 }
 
+// Where the control lies in its window's picture, in the picture's own pixels.
 QRect placeIn(const QWidget *control, const QWidget *window)
 {
-    return QRect(control->mapTo(window, QPoint(0, 0)), control->size());
+    const qreal scale = window->devicePixelRatioF();
+    const QRectF logical(control->mapTo(window, QPoint(0, 0)), control->size());
+    return QRectF(logical.topLeft() * scale, logical.size() * scale).toAlignedRect();
 }
 
 // What the control's focus changes in its window's picture, within margin pixels outside the
