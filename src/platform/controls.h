@@ -68,8 +68,9 @@ public:
 
     // Makes the caption its window's result: the user can select it with the mouse and copy the
     // selection with the context menu's Copy, while the label still takes no keyboard focus.
-    // Ctrl+C anywhere in the window copies a text box's selection, else the caption's, else the
-    // whole caption, as a calculator copies its display.
+    // Ctrl+C anywhere in the window copies the focused text box's selection, else the caption's,
+    // else the selection another text box still shows, else the whole caption, as a calculator
+    // copies its display.
     void setSelectableByMouse();
 
 protected:

@@ -1,6 +1,5 @@
 #include "platform/focus.h"
 
-#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -120,7 +119,8 @@ public:
     {
         QProxyStyle::drawControl(element, option, painter, widget);
         if (element == CE_PushButton && (option->state & State_HasFocus)) {
-            // Not every style draws the focus of a dialog's own buttons.
+            // The platform's style may show a dialog button's focus only in the bevel, which is
+            // drawn here as without the focus: the ring inside it shows it.
             QStyleOptionFocusRect focus;
             focus.QStyleOption::operator=(*option);
             focus.rect = subElementRect(SE_PushButtonFocusRect, option, widget);
