@@ -93,6 +93,10 @@ QFont namedFont(const QString &family, double pointSize, bool bold)
     font.setUnderline(false);
     font.setStrikeOut(false);
     font.setStyleHint(QFont::SansSerif);
+    // As Windows' own controls draw text. Arial's metrics kern the blank with letters around it
+    // ("A" and blank, blank and "T"), and where advances are whole pixels (Windows at 96 DPI) the
+    // rounded pair takes the blank: "KSA to India" read "KSAto India".
+    font.setKerning(false);
     return font;
 }
 
