@@ -102,10 +102,10 @@ void verifyBlanksWhole(QWidget *control, const QString &what)
             - metrics.horizontalAdvance(left) - metrics.horizontalAdvance(right);
         QVERIFY2(qAbs(blank - metrics.horizontalAdvance(u' ')) < 0.01,
             qPrintable(QStringLiteral("the blank after \"%1\" is %2 wide, not %3: %4")
-                    .arg(left)
-                    .arg(blank)
-                    .arg(metrics.horizontalAdvance(u' '))
-                    .arg(what)));
+                           .arg(left)
+                           .arg(blank)
+                           .arg(metrics.horizontalAdvance(u' '))
+                           .arg(what)));
     }
 }
 

@@ -164,10 +164,10 @@ void TstLook::namedFaceStaysSansSerif()
 {
     QFETCH(QString, family);
     const QString shown = QFontInfo(platform::namedFont(family, 12)).family();
-    const QStringList sansSerif { family, QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-        QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Nimbus Sans"),
-        QStringLiteral("Nimbus Sans Narrow"), QStringLiteral("DejaVu Sans"),
-        QStringLiteral("DejaVu Sans Condensed") };
+    const QStringList sansSerif { family, QStringLiteral("Arial"),
+        QStringLiteral("Liberation Sans"), QStringLiteral("Liberation Sans Narrow"),
+        QStringLiteral("Nimbus Sans"), QStringLiteral("Nimbus Sans Narrow"),
+        QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Sans Condensed") };
     QVERIFY2(sansSerif.contains(shown), qPrintable(family + QStringLiteral(" shows in ") + shown));
 }
 

@@ -17,7 +17,6 @@
 #include <QTimer>
 
 #include <memory>
-
 #include <windows.h>
 
 namespace {
