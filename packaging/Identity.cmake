@@ -20,3 +20,8 @@ elseif(WIN32)
 else()
     set(TIME_PROGRAM_DIR "${CMAKE_INSTALL_BINDIR}")
 endif()
+
+# Windows: the folder under Program Files, and the installer's UpgradeCode, the same for every
+# version so that a later one replaces the one installed.
+set(TIME_WINDOWS_FOLDER "Zonavel")
+set(TIME_MSI_UPGRADE_CODE "B0CC2492-DB7F-4A9F-ACD2-93CBEABBF6AA")

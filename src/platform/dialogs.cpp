@@ -1,5 +1,6 @@
 #include "platform/dialogs.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -65,12 +66,31 @@ void shareButtonIcons(QDialog &box)
         shareButtonIcons(buttons);
 }
 
+// The form a box belongs to, which owns it: the platform keeps the box above that form, brings it
+// back when the form is clicked or activated, and places it as it places a box with an owner. A
+// press through the accessibility interface can come while no window of the program is active:
+// then the one form on screen.
+QWidget *owningForm()
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    QWidget *shown = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible() || window->windowType() != Qt::Window)
+            continue;
+        if (shown)
+            return nullptr; // no telling which
+        shown = window;
+    }
+    return shown;
+}
+
 class QtDialogs final : public Dialogs
 {
 public:
     int messageBox(const QString &prompt, int style, const QString &title) override
     {
-        QMessageBox box;
+        QMessageBox box(owningForm());
         box.setWindowTitle(title);
         box.setText(prompt);
         box.setTextFormat(Qt::PlainText);
@@ -95,7 +115,7 @@ public:
 
     QString inputBox(const QString &prompt, const QString &title) override
     {
-        QInputDialog box;
+        QInputDialog box(owningForm());
         box.setWindowTitle(title);
         box.setLabelText(prompt);
         box.setInputMode(QInputDialog::TextInput);

@@ -62,15 +62,23 @@ void setTextBoxColours(QWidget *textBox, const QColor &background, const QColor 
 namespace {
 
 // Faces the designs name that most machines lack, each with installed faces of about its width,
-// so that a caption measured for the original still fits its control.
+// so that a caption measured for the original still fits its control; then, for every face, sans
+// serifs that Windows and Linux have. A family missing from every list would be the platform's
+// pick: fontconfig picks a sans serif, but Windows (and Qt's own font folder) may pick a serif or
+// even a symbol face.
 QStringList withSubstitutes(const QString &family)
 {
+    QStringList families { family };
     if (family == u"Tekton") // a narrow face
-        return { family, QStringLiteral("Liberation Sans Narrow"),
-            QStringLiteral("Nimbus Sans Narrow"), QStringLiteral("DejaVu Sans Condensed") };
+        families << QStringLiteral("Liberation Sans Narrow") << QStringLiteral("Nimbus Sans Narrow")
+                 << QStringLiteral("DejaVu Sans Condensed");
     if (family == u"Arial" || family == u"MS Sans Serif")
-        return { family, QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans") };
-    return { family };
+        families << QStringLiteral("Liberation Sans") << QStringLiteral("Nimbus Sans");
+    for (const QString &sans : { QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+             QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans") })
+        if (!families.contains(sans))
+            families << sans;
+    return families;
 }
 
 } // namespace
@@ -85,6 +93,10 @@ QFont namedFont(const QString &family, double pointSize, bool bold)
     font.setUnderline(false);
     font.setStrikeOut(false);
     font.setStyleHint(QFont::SansSerif);
+    // As Windows' own controls draw text. Arial's metrics kern the blank with letters around it
+    // ("A" and blank, blank and "T"), and where advances are whole pixels (Windows at 96 DPI) the
+    // rounded pair takes the blank: "KSA to India" read "KSAto India".
+    font.setKerning(false);
     return font;
 }
 

@@ -227,6 +227,16 @@ class Program:
         check(titles == [title], f"expected only {title!r} to stay mapped, found {titles}")
         return wid
 
+    def expect_owned(self, wid):
+        """Checks that the box wid is transient for the one other mapped window, its form: the
+        window manager keeps it above that form (not above Qt's hidden leader window)."""
+        forms = [other for other, _ in self.mapped_windows() if other != wid]
+        check(len(forms) == 1, f"expected one window beside the box, found {self.mapped_windows()}")
+        window = self.xdisplay.create_resource_object("window", wid)
+        owner = window.get_wm_transient_for()
+        owner = owner.id if owner is not None else None
+        check(owner == forms[0], f"the box is transient for {owner!r}, not its form {forms[0]}")
+
     def close_window(self, wid):
         """What a window manager's close box does: a WM_DELETE_WINDOW client message."""
         from Xlib import protocol
@@ -476,6 +486,9 @@ class WaylandProgram(Program):
 
     def close_window(self, wid):
         raise Failure("closing a window from its title bar is an X11 road")
+
+    def expect_owned(self, wid):
+        """Wayland shows no client which window a toplevel's parent is."""
 
     def expect_native(self):
         """Checks that the program draws through Qt's Wayland platform plugin, not X11's."""

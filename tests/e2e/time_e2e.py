@@ -60,6 +60,7 @@ class Road:
         check(self.p.text(entry) == "", "the answer box does not start empty")
         check(self.p.buttons(box) == ["Cancel", "OK"],
               f"the answer box has the buttons {self.p.buttons(box)}")
+        self.p.expect_owned(wid)
         seen.add(wid)
         return box, wid, entry
 
@@ -75,6 +76,7 @@ class Road:
         check(self.p.find(box, self.p.pyatspi.ROLE_LABEL, text) is not None, "no text")
         check(self.p.buttons(box) == sorted(buttons),
               f"{title!r} has the buttons {self.p.buttons(box)}, expected {buttons}")
+        self.p.expect_owned(wid)
         return box, wid
 
     def three_wrong_answers(self, form, answers):

@@ -10,6 +10,7 @@
 #include "support/fake_dialogs.h"
 #include "support/program_fixture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -81,6 +82,33 @@ bool rowHasInk(const QImage &image, int y, const QColor &background)
     return false;
 }
 
+// Every blank between two words of the caption as wide as the font's blank: a kerning pair of a
+// letter and the blank (Arial's "A" and blank) takes most of it where advances are whole pixels,
+// and "KSA to India" reads "KSAto India".
+void verifyBlanksWhole(QWidget *control, const QString &what)
+{
+    auto *button = qobject_cast<QAbstractButton *>(control);
+    QString caption = button ? button->text() : qobject_cast<QLabel *>(control)->text();
+    if (button)
+        caption.remove(QLatin1Char('&'));
+    const QFontMetricsF metrics(control->font());
+    const QStringList words = caption.split(u' ');
+    for (qsizetype i = 1; i < words.size(); ++i) {
+        const QString &left = words[i - 1];
+        const QString &right = words[i];
+        if (left.isEmpty() || right.isEmpty())
+            continue;
+        const qreal blank = metrics.horizontalAdvance(left + u' ' + right)
+            - metrics.horizontalAdvance(left) - metrics.horizontalAdvance(right);
+        QVERIFY2(qAbs(blank - metrics.horizontalAdvance(u' ')) < 0.01,
+            qPrintable(QStringLiteral("the blank after \"%1\" is %2 wide, not %3: %4")
+                           .arg(left)
+                           .arg(blank)
+                           .arg(metrics.horizontalAdvance(u' '))
+                           .arg(what)));
+    }
+}
+
 // The caption, in the font the control draws it in, needs no more room than the control gives
 // it: every line whole, descent included, and no word wider than the control; a button's
 // caption broken at blanks only. A label also shows
@@ -101,6 +129,9 @@ void verifyFits(QWidget *control, const QString &when)
               .arg(layout.area.height());
     QVERIFY2(needed.height() <= layout.area.height(), qPrintable(what));
     QVERIFY2(needed.width() <= layout.area.width(), qPrintable(what));
+    verifyBlanksWhole(control, what);
+    if (QTest::currentTestFailed())
+        return;
     if (qobject_cast<QLabel *>(control) && !text.isEmpty()) {
         const QImage image = control->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QColor background = control->palette().color(control->backgroundRole());

@@ -8,11 +8,15 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 using namespace platform;
 
@@ -30,6 +34,8 @@ struct Seen
     Qt::TextFormat format = Qt::AutoText;
     QString field;
     int width = 0;
+    QPointer<QWidget> owner;
+    QPointer<QWindow> transientParent;
 };
 
 // The least width that shows the whole title in a usual title bar: the title in a bold 11-point
@@ -55,6 +61,8 @@ void whenDialogOpens(Seen &seen, std::function<void(QWidget *)> answer)
         seen.title = dialog->windowTitle();
         seen.modality = dialog->windowModality();
         seen.width = dialog->width();
+        seen.owner = dialog->parentWidget();
+        seen.transientParent = dialog->windowHandle()->transientParent();
         if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
             seen.text = box->text();
             seen.icon = box->icon();
@@ -87,6 +95,8 @@ private slots:
     void criticalBox();
     void inputBox_data();
     void inputBox();
+    void boxBelongsToItsForm_data();
+    void boxBelongsToItsForm();
 };
 
 void TstDialogs::yesNoBox_data()
@@ -179,6 +189,57 @@ void TstDialogs::inputBox()
     QCOMPARE(seen.modality, Qt::ApplicationModal);
     QCOMPARE(seen.field, QString()); // the entry field starts empty
     QVERIFY2(seen.width >= titleBarNeeds(seen.title), qPrintable(QString::number(seen.width)));
+}
+
+void TstDialogs::boxBelongsToItsForm_data()
+{
+    QTest::addColumn<int>("kind"); // 0 Yes/No box, 1 error report, 2 input box
+    QTest::addColumn<int>("forms"); // forms on screen, the last one shown active
+    QTest::addColumn<bool>("active"); // whether a window is active when the box opens
+    QTest::addColumn<int>("owner"); // the form expected to own the box, -1 none
+    QTest::newRow("Yes/No box, the active of two forms") << 0 << 2 << true << 1;
+    QTest::newRow("error report, the active of two forms") << 1 << 2 << true << 1;
+    QTest::newRow("input box, the active of two forms") << 2 << 2 << true << 1;
+    QTest::newRow("no window active: the one form on screen") << 2 << 1 << false << 0;
+    QTest::newRow("no window active, two forms: no owner") << 0 << 2 << false << -1;
+}
+
+void TstDialogs::boxBelongsToItsForm()
+{
+    QFETCH(int, kind);
+    QFETCH(int, forms);
+    QFETCH(bool, active);
+    QFETCH(int, owner);
+    std::vector<std::unique_ptr<QWidget>> shown;
+    for (int i = 0; i < forms; ++i) {
+        shown.push_back(std::make_unique<QWidget>());
+        shown.back()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown.back().get()));
+    }
+    shown.back()->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), shown.back().get());
+    if (!active)
+        QApplication::setActiveWindow(nullptr);
+
+    Seen seen;
+    whenDialogOpens(seen, [](QWidget *dialog) {
+        if (auto *box = qobject_cast<QMessageBox *>(dialog))
+            box->button(box->defaultButton() ? box->standardButton(box->defaultButton())
+                                             : QMessageBox::Ok)
+                ->click();
+        else
+            QTest::keyClick(dialog->findChild<QLineEdit *>(), Qt::Key_Escape);
+    });
+    if (kind == 2)
+        dialogs().inputBox(QStringLiteral("In what year?"), QStringLiteral(" Please Enter"));
+    else
+        dialogs().messageBox(
+            QStringLiteral("Overflow"), kind == 0 ? YesNo : Critical, QStringLiteral("time"));
+
+    QWidget *expected = owner < 0 ? nullptr : shown[std::size_t(owner)].get();
+    QCOMPARE(seen.owner.data(), expected);
+    // What the platform keeps the box above: the form's own window.
+    QCOMPARE(seen.transientParent.data(), expected ? expected->windowHandle() : nullptr);
 }
 
 QTEST_MAIN(TstDialogs)

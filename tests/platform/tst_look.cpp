@@ -2,6 +2,7 @@
 #include "platform/look.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QPalette>
 #include <QTest>
 #include <QWidget>
@@ -28,6 +29,8 @@ private slots:
 
     void namedFont_data();
     void namedFont();
+    void namedFaceStaysSansSerif_data();
+    void namedFaceStaysSansSerif();
 };
 
 void TstLook::twips_data()
@@ -145,6 +148,27 @@ void TstLook::namedFont()
     QVERIFY(!font.italic());
     QVERIFY(!font.underline());
     QVERIFY(!font.strikeOut());
+}
+
+void TstLook::namedFaceStaysSansSerif_data()
+{
+    QTest::addColumn<QString>("family");
+    // The faces the forms name; Windows and Qt's own font folder fill a missing one with the
+    // first face they have, a serif or a mathematical one.
+    for (const char *family :
+        { "OCRA", "ITC Officina Sans Book", "Tekton", "MS Sans Serif", "Arial" })
+        QTest::newRow(family) << QString::fromLatin1(family);
+}
+
+void TstLook::namedFaceStaysSansSerif()
+{
+    QFETCH(QString, family);
+    const QString shown = QFontInfo(platform::namedFont(family, 12)).family();
+    const QStringList sansSerif { family, QStringLiteral("Arial"),
+        QStringLiteral("Liberation Sans"), QStringLiteral("Liberation Sans Narrow"),
+        QStringLiteral("Nimbus Sans"), QStringLiteral("Nimbus Sans Narrow"),
+        QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Sans Condensed") };
+    QVERIFY2(sansSerif.contains(shown), qPrintable(family + QStringLiteral(" shows in ") + shown));
 }
 
 QTEST_MAIN(TstLook)

@@ -11,11 +11,13 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 
 #include <memory>
+#include <windows.h>
 
 namespace {
 
@@ -67,6 +69,60 @@ private:
     QPointer<QInputDialog> m_last;
 };
 
+void send(INPUT input)
+{
+    SendInput(1, &input, sizeof input);
+}
+
+// A left click of the mouse at a point of the screen, as the user makes it.
+void clickAt(POINT at)
+{
+    INPUT input {};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = LONG(at.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1));
+    input.mi.dy = LONG(at.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1));
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    send(input);
+    input.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    send(input);
+    input.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    send(input);
+}
+
+// Digits and Enter from the keyboard: they go wherever Windows sends the user's keys.
+void typeAtKeyboard(const QString &digits)
+{
+    QList<WORD> keys;
+    for (QChar c : digits)
+        keys.append(WORD(c.unicode())); // the virtual key of a digit is its character
+    keys.append(VK_RETURN);
+    for (WORD key : keys) {
+        INPUT input {};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+        send(input);
+        input.ki.dwFlags = KEYEVENTF_KEYUP;
+        send(input);
+    }
+}
+
+// A point of window that other does not cover, in the top or bottom strip of its client area.
+bool uncoveredPoint(HWND window, HWND other, POINT *at)
+{
+    RECT client, covered;
+    GetClientRect(window, &client);
+    GetWindowRect(other, &covered);
+    for (LONG y = client.top + 2; y < client.bottom; y += 4) {
+        POINT p { (client.left + client.right) / 2, y };
+        ClientToScreen(window, &p);
+        if (!PtInRect(&covered, p)) {
+            *at = p;
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 class TstWindowsRoad : public QObject
@@ -78,6 +134,60 @@ private slots:
     {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("windows"));
         QApplication::setFont(platform::formFont());
+    }
+
+    // The answer box is owned by the name form, which Windows keeps it above (Wine tells the
+    // window manager so; box_stacking.py checks the stacking there), and after a click on the
+    // form the user's keys still go into the box.
+    void answerBoxStaysAboveItsForm()
+    {
+        frame::Frame frame;
+        frame.setEndAction([](int) {});
+        frame.invoke([] { frmRestart().show(); });
+        QWidget *nameWindow = frmRestart().window();
+        QVERIFY(QTest::qWaitForWindowExposed(nameWindow));
+
+        struct
+        {
+            bool opened = false, owned = false, clicked = false;
+        } seen;
+        QPointer<QInputDialog> box;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, &poll, [&] {
+            box = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            poll.stop();
+            seen.opened = true;
+            QTest::qWait(200);
+            const auto boxWindow = HWND(box->winId());
+            const auto form = HWND(nameWindow->winId());
+            seen.owned = GetWindow(boxWindow, GW_OWNER) == form;
+            POINT at;
+            seen.clicked = uncoveredPoint(form, boxWindow, &at);
+            if (seen.clicked) {
+                clickAt(at);
+                QTest::qWait(500);
+            }
+            typeAtKeyboard(expected());
+            // Keys lost elsewhere would leave the box open for good: give up on it in time.
+            QTimer::singleShot(10000, box, [box] {
+                if (box)
+                    box->reject();
+            });
+        });
+        poll.start();
+        // The click returns once the gate has decided and handed over.
+        QTest::mouseClick(frmRestart().nextButton(), Qt::LeftButton);
+
+        QVERIFY(seen.opened);
+        QVERIFY2(seen.owned, "the answer box is not owned by the name form");
+        QVERIFY2(seen.clicked, "the answer box covers the whole name form");
+        // The typed answer went into the box and opened the hour conversion window.
+        QCOMPARE(frame.loadedForms(), 1);
+        QVERIFY(QTest::qWaitForWindowExposed(frmForm1().window()));
+        QCOMPARE(frmForm1().window()->windowHandle()->title(), QStringLiteral("Welcome "));
     }
 
     void gateThenConversion_data()
