@@ -141,7 +141,7 @@ void Frame::endNow(int code)
 
 void Frame::report(const QString &description)
 {
-    platform::dialogs().messageBox(description, platform::Critical, programName);
+    platform::dialogs().messageBox(description, platform::MessageBoxStyle::Critical, programName);
 }
 
 } // namespace frame

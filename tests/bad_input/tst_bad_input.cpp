@@ -144,7 +144,7 @@ class TstBadInput
             return calls.isEmpty();
         return calls.size() == 1 && calls[0].prompt == QStringLiteral("Overflow")
             && calls[0].title == QStringLiteral("time")
-            && calls[0].style == int(platform::Critical);
+            && calls[0].style == platform::MessageBoxStyle::Critical;
     }
     QByteArray dialogsShown() const
     {

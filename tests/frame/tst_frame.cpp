@@ -431,7 +431,7 @@ void TstFrame::errorInClickHandler()
         QCOMPARE(shown.prompt, report);
     QVERIFY(!shown.prompt.isEmpty());
     QCOMPARE(shown.title, QStringLiteral("time"));
-    QCOMPARE(shown.style, 16);
+    QCOMPARE(shown.style, platform::MessageBoxStyle::Critical);
     if (ends) {
         // The report comes first; the program ends once it is closed.
         QCOMPARE(events,
@@ -534,7 +534,7 @@ void TstFrame::pressBehindAModalBoxDoesNothing()
             break;
         case Box::Message:
             platform::dialogs().messageBox(
-                QStringLiteral("Sure?"), platform::YesNo, QStringLiteral("Ask"));
+                QStringLiteral("Sure?"), platform::MessageBoxStyle::YesNo, QStringLiteral("Ask"));
             break;
         case Box::ErrorReport:
             platform::raiseOverflow();

@@ -152,10 +152,12 @@ private slots:
                 dialogs().inputBox(QStringLiteral("Year?"), QStringLiteral("Answer"));
                 break;
             case WrongAnswerBox:
-                dialogs().messageBox(QStringLiteral("Wrong"), Critical, QStringLiteral("Wrong"));
+                dialogs().messageBox(
+                    QStringLiteral("Wrong"), MessageBoxStyle::Critical, QStringLiteral("Wrong"));
                 break;
             case ExitBox:
-                dialogs().messageBox(QStringLiteral("Exit?"), YesNo, QStringLiteral("::Exit"));
+                dialogs().messageBox(
+                    QStringLiteral("Exit?"), MessageBoxStyle::YesNo, QStringLiteral("::Exit"));
                 break;
             }
             seen << m_style->iconKeys;

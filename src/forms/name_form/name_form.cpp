@@ -108,8 +108,8 @@ void NameForm::askAnswer()
         return;
     }
     // One box for the three wrong answers; its title must not give the answer away.
-    dialogs().messageBox(
-        QStringLiteral("::Wrong Password::Keep trying"), Critical, QStringLiteral("Wrong answer"));
+    dialogs().messageBox(QStringLiteral("::Wrong Password::Keep trying"), MessageBoxStyle::Critical,
+        QStringLiteral("Wrong answer"));
     frame.handOver(*this, frmForm2());
 }
 

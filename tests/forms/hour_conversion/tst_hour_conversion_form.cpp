@@ -116,7 +116,7 @@ private slots:
         QCOMPARE(m_dialogs->calls.size(), 1);
         QCOMPARE(m_dialogs->calls[0].prompt, QStringLiteral("Overflow"));
         QCOMPARE(m_dialogs->calls[0].title, QStringLiteral("time"));
-        QCOMPARE(m_dialogs->calls[0].style, int(platform::Critical));
+        QCOMPARE(m_dialogs->calls[0].style, platform::MessageBoxStyle::Critical);
         QCOMPARE(frmForm1().resultLabel()->text(), before);
         QCOMPARE(frmForm1().hourEdit()->toPlainText(), typed);
         QVERIFY(!m_frame->hasEnded());
@@ -133,12 +133,12 @@ private slots:
         type(QStringLiteral("5"));
         click(QStringLiteral("KSA to UK"));
         const QString shown = frmForm1().resultLabel()->text();
-        m_dialogs->buttons = { platform::No };
+        m_dialogs->buttons = { platform::MessageBoxResult::No };
         QTest::mouseClick(frmForm1().exitButton(), Qt::LeftButton);
         QCOMPARE(m_dialogs->calls.size(), 1);
         const DialogCall &ask = m_dialogs->calls[0];
         QCOMPARE(ask.prompt, QStringLiteral("Are you sure, you want to Exit"));
-        QCOMPARE(ask.style, int(platform::YesNo));
+        QCOMPARE(ask.style, platform::MessageBoxStyle::YesNo);
         QCOMPARE(ask.title, QStringLiteral("::Exit"));
         QVERIFY(m_ends.isEmpty());
         QVERIFY(frmForm1().isLoaded());
@@ -148,7 +148,7 @@ private slots:
 
     void exitAnsweredYesEnds()
     {
-        m_dialogs->buttons = { platform::Yes };
+        m_dialogs->buttons = { platform::MessageBoxResult::Yes };
         QPointer<QWidget> window = frmForm1().window();
         QTest::mouseClick(frmForm1().exitButton(), Qt::LeftButton);
         QCOMPARE(m_ends, QList<int> { 0 });
@@ -175,7 +175,7 @@ private slots:
         QPushButton *pressed
             = button.isEmpty() ? frmForm1().exitButton() : frmForm1().conversionButton(button);
         pressed->setFocus();
-        m_dialogs->buttons = { platform::No };
+        m_dialogs->buttons = { platform::MessageBoxResult::No };
         QTest::keyClick(
             pressed, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
         if (button.isEmpty()) {

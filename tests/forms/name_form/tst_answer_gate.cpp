@@ -162,7 +162,7 @@ private slots:
             QCOMPARE(m_boxes.size(), 4);
             const Box &box = messages.first();
             QCOMPARE(box.call.prompt, QStringLiteral("::Wrong Password::Keep trying"));
-            QCOMPARE(box.call.style, int(platform::Critical));
+            QCOMPARE(box.call.style, platform::MessageBoxStyle::Critical);
             QVERIFY(!box.call.title.isEmpty());
             QVERIFY2(!box.call.title.contains(expected()), qPrintable(box.call.title));
             QVERIFY(box.nameFormShown);

@@ -292,7 +292,7 @@ void TstNameForm::overflowIsReportedAndTheFormGoesOn()
     QCOMPARE(m_dialogs->calls.size(), 1);
     QCOMPARE(m_dialogs->calls.front().prompt, QStringLiteral("Overflow"));
     QCOMPARE(m_dialogs->calls.front().title, QStringLiteral("time"));
-    QCOMPARE(m_dialogs->calls.front().style, 16);
+    QCOMPARE(m_dialogs->calls.front().style, platform::MessageBoxStyle::Critical);
     QCOMPARE(form().resultLabel()->text(), caption);
     QCOMPARE(form().nameEdit()->text().size(), 32768);
 
