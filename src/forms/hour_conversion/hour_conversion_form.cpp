@@ -139,7 +139,7 @@ void HourConversionForm::confirmExit()
         = dialogs().messageBox(QStringLiteral("Are you sure, you want to Exit"),
             MessageBoxStyle::YesNo, QStringLiteral("::Exit"));
     if (text::toInt16(buttonNumber(answer)) == buttonNumber(MessageBoxResult::Yes))
-        frame::Frame::current().end();
+        endProgram();
 }
 
 } // namespace hour_conversion
