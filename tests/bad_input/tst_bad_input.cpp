@@ -137,21 +137,10 @@ class TstBadInput
     void click(QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
 
     // Exactly the overflow report, or no dialog at all.
-    bool reportedExactly(bool overflowReported) const
+    static QStringList reported(bool overflow)
     {
-        const auto &calls = m_dialogs->calls;
-        if (!overflowReported)
-            return calls.isEmpty();
-        return calls.size() == 1 && calls[0].prompt == QStringLiteral("Overflow")
-            && calls[0].title == QStringLiteral("time")
-            && calls[0].style == platform::MessageBoxStyle::Critical;
-    }
-    QByteArray dialogsShown() const
-    {
-        QStringList shown;
-        for (const auto &call : m_dialogs->calls)
-            shown << call.title + QStringLiteral(": ") + call.prompt;
-        return shown.join(QStringLiteral("; ")).toUtf8();
+        return overflow ? QStringList { test_support::errorReport(QStringLiteral("Overflow")) }
+                        : QStringList();
     }
 
     void expectRunning(const frame::Form &form)
@@ -221,7 +210,7 @@ private slots:
             QVERIFY(othersUnchanged(before, form.window(), spelled ? form.resultLabel() : nullptr));
             break;
         }
-        QVERIFY2(reportedExactly(tool == NameTool::Backwards && !spelled), dialogsShown());
+        QCOMPARE(m_dialogs->shown(), reported(tool == NameTool::Backwards && !spelled));
         expectRunning(form);
     }
 
@@ -253,7 +242,8 @@ private slots:
             }
             QVERIFY2(othersUnchanged(before, form.window(), reads ? form.resultLabel() : nullptr),
                 button);
-            QVERIFY2(reportedExactly(!reads), button + ": " + dialogsShown());
+            QVERIFY2(m_dialogs->shown() == reported(!reads),
+                button + ": " + m_dialogs->shown().join(QStringLiteral("; ")).toUtf8());
             expectRunning(form);
         }
     }

@@ -427,11 +427,10 @@ void TstFrame::errorInClickHandler()
     QCOMPARE(steps, QStringList({ QStringLiteral("before") }));
     QCOMPARE(m_dialogs->calls.size(), 1);
     const DialogCall shown = m_dialogs->calls.front();
-    if (!report.isEmpty())
-        QCOMPARE(shown.prompt, report);
+    // Out of memory and unknown failures need only say something.
     QVERIFY(!shown.prompt.isEmpty());
-    QCOMPARE(shown.title, QStringLiteral("time"));
-    QCOMPARE(shown.style, platform::MessageBoxStyle::Critical);
+    QCOMPARE(m_dialogs->shown(),
+        QStringList { test_support::errorReport(report.isEmpty() ? shown.prompt : report) });
     if (ends) {
         // The report comes first; the program ends once it is closed.
         QCOMPARE(events,
@@ -487,8 +486,8 @@ void TstFrame::clickDeliveredDuringAHandlerIsItsOwnHandler()
         outerFinished = true;
     };
     QTest::mouseClick(a.button, Qt::LeftButton);
-    QCOMPARE(m_dialogs->calls.size(), 1);
-    QCOMPARE(m_dialogs->calls[0].prompt, QStringLiteral("Overflow"));
+    QCOMPARE(
+        m_dialogs->shown(), QStringList { test_support::errorReport(QStringLiteral("Overflow")) });
     QVERIFY(outerFinished);
     QVERIFY(!m_frame->hasEnded());
 }

@@ -1,6 +1,8 @@
 // The Qt dialogs the program uses, answered through their real buttons and keys.
 #include "platform/dialogs.h"
 #include "support/fake_dialogs.h"
+#include "support/forms.h"
+#include "support/modal_boxes.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -11,7 +13,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 
@@ -46,13 +47,7 @@ int titleBarNeeds(const QString &title)
 // Waits for the next modal dialog, notes what it shows, then lets answer close it.
 void whenDialogOpens(Seen &seen, std::function<void(QWidget *)> answer)
 {
-    auto *poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, &seen, answer] {
-        QWidget *dialog = QApplication::activeModalWidget();
-        if (!dialog || !dialog->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
+    test_support::whenNextModalBoxOpens([&seen, answer](QWidget *dialog) {
         seen.title = dialog->windowTitle();
         seen.modality = dialog->windowModality();
         seen.width = dialog->width();
@@ -68,7 +63,6 @@ void whenDialogOpens(Seen &seen, std::function<void(QWidget *)> answer)
         }
         answer(dialog);
     });
-    poll->start(10);
 }
 
 void press(QWidget *dialog, QMessageBox::StandardButton which)
@@ -179,10 +173,10 @@ void TstDialogs::inputBox()
         QTest::keyClicks(field, typed);
         QTest::keyClick(field, accept ? Qt::Key_Return : Qt::Key_Escape);
     });
-    const QString answer = dialogs().inputBox(
-        QStringLiteral("In what year?"), QStringLiteral(" Please Enter the Correct answer"));
+    const QString answer
+        = dialogs().inputBox(QStringLiteral("In what year?"), test_support::answerTitle);
     QCOMPARE(answer, result);
-    QCOMPARE(seen.title, QStringLiteral(" Please Enter the Correct answer"));
+    QCOMPARE(seen.title, test_support::answerTitle);
     QCOMPARE(seen.text, QStringLiteral("In what year?"));
     QCOMPARE(seen.modality, Qt::ApplicationModal);
     QCOMPARE(seen.field, QString()); // the entry field starts empty

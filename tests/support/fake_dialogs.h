@@ -21,6 +21,25 @@ struct DialogCall
     QString title;
 };
 
+// A call in one line, for comparisons that print what was shown when they fail.
+inline QString describe(const DialogCall &call)
+{
+    QString kind = QStringLiteral("input box");
+    if (call.style == platform::MessageBoxStyle::YesNo)
+        kind = QStringLiteral("Yes/No box");
+    else if (call.style == platform::MessageBoxStyle::Critical)
+        kind = QStringLiteral("critical box");
+    return kind + QStringLiteral(" \"") + call.title + QStringLiteral("\": ") + call.prompt;
+}
+
+// The report of a run-time error, as describe() gives it: the error's description in a critical
+// box titled with the program's name.
+inline QString errorReport(const QString &description)
+{
+    return describe({ DialogCall::MessageBox, description, platform::MessageBoxStyle::Critical,
+        QStringLiteral("time") });
+}
+
 class FakeDialogs final : public platform::Dialogs
 {
 public:
@@ -42,6 +61,15 @@ public:
     {
         note({ DialogCall::MessageBox, prompt, style, title });
         return buttons.isEmpty() ? platform::MessageBoxResult::Ok : buttons.takeFirst();
+    }
+
+    // Every call so far, described.
+    QStringList shown() const
+    {
+        QStringList lines;
+        for (const DialogCall &call : calls)
+            lines << describe(call);
+        return lines;
     }
 
     QString inputBox(const QString &prompt, const QString &title) override

@@ -6,6 +6,7 @@
 #include "support/fake_dialogs.h"
 
 #include <QList>
+#include <QTest>
 
 #include <memory>
 
@@ -22,6 +23,12 @@ protected:
         m_frame = std::make_unique<frame::Frame>();
         // Ending the program is recorded, never the end of the test run.
         m_frame->setEndAction([this](int code) { m_ends.append(code); });
+    }
+    // Shows a form and waits until its window is on screen; false when it did not come.
+    static bool showForm(frame::Form &form)
+    {
+        form.show();
+        return form.window() && QTest::qWaitForWindowExposed(form.window());
     }
     void stopProgram()
     {

@@ -24,6 +24,9 @@ from Xlib import X, XK, display
 from Xlib.ext import xtest
 from Xlib.protocol import event
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "support"))
+import xvfb  # noqa: E402
+
 WAIT = 60  # seconds for any one step; Wine's first start in a prefix is slow
 ASK_TITLE = " Please Enter the Correct answer"
 
@@ -41,32 +44,13 @@ class Desktop:
     def __init__(self):
         self.d = display.Display()
         self.root = self.d.screen().root
-        self.utf8 = self.d.intern_atom("UTF8_STRING")
-        self.net_name = self.d.intern_atom("_NET_WM_NAME")
         self.net_icon = self.d.intern_atom("_NET_WM_ICON")
         self.protocols = self.d.intern_atom("WM_PROTOCOLS")
         self.delete = self.d.intern_atom("WM_DELETE_WINDOW")
 
-    def title(self, w):
-        prop = w.get_full_property(self.net_name, self.utf8)
-        if prop is not None:
-            return prop.value.decode("utf-8")
-        name = w.get_wm_name()
-        return name if isinstance(name, str) else None
-
     def windows(self):
         """{title: window} of the mapped, titled top-level windows."""
-        shown = {}
-        for w in self.root.query_tree().children:
-            try:
-                if w.get_attributes().map_state != X.IsViewable:
-                    continue
-                title = self.title(w)
-            except Exception:  # gone while we looked
-                continue
-            if title is not None:
-                shown[title] = w
-        return shown
+        return {title: w for w, title in xvfb.top_level_windows(self.d) if title is not None}
 
     def wait_for(self, titles, proc):
         """Waits until the mapped program windows are exactly those titled so; returns them."""

@@ -4,6 +4,7 @@
 #include "frame/frame.h"
 #include "platform/look.h"
 #include "support/fake_dialogs.h"
+#include "support/forms.h"
 #include "support/program_fixture.h"
 
 #include <QApplication>
@@ -22,17 +23,7 @@ class TstHourConversionForm
 {
     Q_OBJECT
 
-    void type(const QString &text)
-    {
-        QPlainTextEdit *box = frmForm1().hourEdit();
-        box->setFocus();
-        const QStringList lines = text.split(QLatin1Char('\n'));
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (i > 0)
-                QTest::keyClick(box, Qt::Key_Return);
-            QTest::keyClicks(box, lines[i]);
-        }
-    }
+    void type(const QString &text) { test_support::typeIntoHourBox(frmForm1().hourEdit(), text); }
     void click(const QString &button)
     {
         QPushButton *b = frmForm1().conversionButton(button);
@@ -44,8 +35,7 @@ private slots:
     void init()
     {
         startProgram();
-        frmForm1().show();
-        QVERIFY(QTest::qWaitForWindowExposed(frmForm1().window()));
+        QVERIFY(showForm(frmForm1()));
     }
     void cleanup() { stopProgram(); }
 
@@ -113,10 +103,8 @@ private slots:
         const QString before = frmForm1().resultLabel()->text();
         frmForm1().hourEdit()->setPlainText(typed);
         click(button);
-        QCOMPARE(m_dialogs->calls.size(), 1);
-        QCOMPARE(m_dialogs->calls[0].prompt, QStringLiteral("Overflow"));
-        QCOMPARE(m_dialogs->calls[0].title, QStringLiteral("time"));
-        QCOMPARE(m_dialogs->calls[0].style, platform::MessageBoxStyle::Critical);
+        QCOMPARE(m_dialogs->shown(),
+            QStringList { test_support::errorReport(QStringLiteral("Overflow")) });
         QCOMPARE(frmForm1().resultLabel()->text(), before);
         QCOMPARE(frmForm1().hourEdit()->toPlainText(), typed);
         QVERIFY(!m_frame->hasEnded());

@@ -1,0 +1,126 @@
+#!/usr/bin/python3
+"""A private X server for whatever runs the real program: the end-to-end roads, the benchmarks,
+the screenshots and the Windows checks under Wine.
+
+From Python (put this folder on sys.path):
+
+    server = xvfb.XServer()            # server.display is ":N"; server.stop() ends it
+    xvfb.top_level_windows(conn)       # what a python3-xlib connection to it shows
+
+From a shell:
+
+    tests/support/xvfb.py [--screen WxHxD] -- COMMAND...   runs COMMAND with DISPLAY set to a
+                                                          private server, then ends the server
+    tests/support/xvfb.py [--screen WxHxD] --detach        starts one and prints "DISPLAY PID";
+                                                          the caller ends it
+
+The server picks a free display itself (-displayfd), so runs in parallel never collide.
+"""
+
+import argparse
+import os
+import select
+import subprocess
+import sys
+import time
+
+
+class XServerError(Exception):
+    pass
+
+
+class XServer:
+    """Xvfb on a display of its own choosing, without TCP, kept as it is between clients."""
+
+    def __init__(self, screen="1024x768x24", log=subprocess.DEVNULL, timeout=10.0):
+        read_end, write_end = os.pipe()
+        try:
+            self.process = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen,
+                 "-nolisten", "tcp", "-noreset"],
+                pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+        except FileNotFoundError:
+            raise XServerError("Xvfb is not installed (scripts/setup test installs it)") from None
+        finally:
+            os.close(write_end)
+        # Xvfb writes the number and the newline separately, and gives up when the second write
+        # finds the pipe closed: read up to the newline.
+        reply = b""
+        deadline = time.monotonic() + timeout
+        try:
+            while not reply.endswith(b"\n"):
+                ready, _, _ = select.select([read_end], [], [], max(deadline - time.monotonic(), 0))
+                chunk = os.read(read_end, 64) if ready else b""
+                if not chunk:
+                    self.stop()
+                    raise XServerError(f"Xvfb did not report its display ({reply!r})")
+                reply += chunk
+        finally:
+            os.close(read_end)
+        self.display = ":" + reply.decode().strip()
+
+    def stop(self, timeout=10.0):
+        """Ends the server: first politely, then for good."""
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+
+def top_level_windows(conn):
+    """(window, title) of every mapped top-level window, in stacking order from the bottom; the
+    title is None for a window that has none.
+
+    The server is the caller's own and there is no window manager, so every top-level window is
+    a child of the root window.
+    """
+    from Xlib import X
+
+    net_name = conn.intern_atom("_NET_WM_NAME")
+    utf8 = conn.intern_atom("UTF8_STRING")
+    found = []
+    for window in conn.screen().root.query_tree().children:
+        try:
+            if window.get_attributes().map_state != X.IsViewable:
+                continue
+            name = window.get_full_property(net_name, utf8)
+            if name is not None:
+                value = name.value
+                title = value.decode("utf-8") if isinstance(value, bytes) else str(value)
+            else:
+                title = window.get_wm_name()
+                title = title if isinstance(title, str) else None
+        except Exception:  # the window went away while it was read
+            continue
+        found.append((window, title))
+    return found
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Runs a command on a private Xvfb.")
+    parser.add_argument("--screen", default="1024x768x24")
+    parser.add_argument("--detach", action="store_true",
+                        help='start a server, print "DISPLAY PID" and leave it running')
+    parser.add_argument("command", nargs="*")
+    args = parser.parse_args()
+    if args.detach == bool(args.command):
+        parser.error("give either --detach or -- COMMAND")
+    try:
+        server = XServer(args.screen)
+    except XServerError as error:
+        print(f"xvfb: {error}", file=sys.stderr)
+        return 1
+    if args.detach:
+        print(server.display, server.process.pid, flush=True)
+        return 0
+    try:
+        return subprocess.call(args.command, env=dict(os.environ, DISPLAY=server.display))
+    finally:
+        server.stop()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
