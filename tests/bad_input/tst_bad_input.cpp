@@ -17,12 +17,10 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-#include <memory>
 #include <optional>
 
 namespace {
 
-using test_support::FakeDialogs;
 using test_support::utf16;
 
 // A bad text with what each text box must make of it. `reads` is the plain hour text that the hour

@@ -29,7 +29,6 @@ namespace {
 QStringList events;
 
 using test_support::DialogCall;
-using test_support::FakeDialogs;
 
 // A form with a text box and a button; what its click and load handlers do is up to the test.
 class TestForm : public frame::Form
@@ -179,21 +178,14 @@ private slots:
     // Leaves the test's event loop through QCoreApplication::exit, which refuses every later
     // QEventLoop::exec() of the run: keep it last.
     void closingTheLastWindowFromItsTitleBarEnds();
-
-private:
-    // Each test has its own frame, whose end is recorded instead of leaving the event loop.
 };
 
 void TstFrame::init()
 {
     events.clear();
-    startProgram();
+    startProgram([](int code) { events.append(QStringLiteral("end %1").arg(code)); });
     m_dialogs->onCall
         = [](const DialogCall &call) { events.append(QStringLiteral("report ") + call.prompt); };
-    m_frame->setEndAction([this](int code) {
-        m_ends.append(code);
-        events.append(QStringLiteral("end %1").arg(code));
-    });
 }
 
 void TstFrame::cleanup()

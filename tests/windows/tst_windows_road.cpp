@@ -15,8 +15,6 @@
 #include <QScreen>
 #include <QTest>
 
-#include <memory>
-
 namespace {
 
 using test_support::expectedAnswer;

@@ -16,8 +16,6 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
-using test_support::FakeDialogs;
-
 namespace {
 
 enum class Route { Paste, AccessibleSet, AccessibleInsert, Typed };

@@ -15,7 +15,6 @@
 #include <algorithm>
 
 using test_support::DialogCall;
-using test_support::FakeDialogs;
 
 class TstHourConversionForm
     : public QObject

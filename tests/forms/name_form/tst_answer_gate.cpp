@@ -14,7 +14,6 @@
 #include <QTest>
 
 #include <algorithm>
-#include <memory>
 
 namespace {
 
@@ -22,7 +21,6 @@ using test_support::answerPrompt;
 using test_support::answerTitle;
 using test_support::DialogCall;
 using test_support::expectedAnswer;
-using test_support::FakeDialogs;
 using test_support::namePrefilled;
 
 // A box as it opened: what it showed, and which windows stood behind it.

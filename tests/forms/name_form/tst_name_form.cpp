@@ -19,12 +19,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include <memory>
-
 namespace {
 
 using test_support::DialogCall;
-using test_support::FakeDialogs;
 
 // A second window that keeps the program running while the name form is unloaded.
 class OtherForm final : public frame::Form

@@ -14,8 +14,6 @@
 #include <QImage>
 #include <QTest>
 
-#include <memory>
-
 using platform::twips;
 
 namespace {
