@@ -141,19 +141,11 @@ class TstBadInput
                         : QStringList();
     }
 
-    void expectRunning(const frame::Form &form)
+    // The program goes on with the form on screen. A bool for QVERIFY at the caller: a check
+    // inside a helper would return from the helper only, and the test would go on.
+    bool stillRunning(const frame::Form &form) const
     {
-        QVERIFY(!m_frame->hasEnded());
-        QVERIFY(form.isLoaded());
-        QVERIFY(form.window()->isVisible());
-    }
-
-    // The form on screen: the same window for every row, as long as no fault has unloaded it.
-    template<class F> F &shown(F &form)
-    {
-        form.show();
-        [&] { QVERIFY(QTest::qWaitForWindowExposed(form.window())); }();
-        return form;
+        return !m_frame->hasEnded() && form.isLoaded() && form.window()->isVisible();
     }
 
 private slots:
@@ -177,7 +169,9 @@ private slots:
         QFETCH(QString, text);
         QFETCH(NameTool, tool);
         QFETCH(std::optional<QString>, spelled);
-        name_form::NameForm &form = shown(frmRestart());
+        // The same window for every row, as long as no fault has unloaded it.
+        name_form::NameForm &form = frmRestart();
+        QVERIFY(showForm(form));
         QLineEdit *box = form.nameEdit();
         box->setText(text);
         QCOMPARE(box->text(), text);
@@ -209,7 +203,7 @@ private slots:
             break;
         }
         QCOMPARE(m_dialogs->shown(), reported(tool == NameTool::Backwards && !spelled));
-        expectRunning(form);
+        QVERIFY(stillRunning(form));
     }
 
     void hourWindow_data()
@@ -225,7 +219,8 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(std::optional<QString>, reads);
-        hour_conversion::HourConversionForm &form = shown(frmForm1());
+        hour_conversion::HourConversionForm &form = frmForm1();
+        QVERIFY(showForm(form));
         form.hourEdit()->setPlainText(text);
         for (const auto &row : hour_conversion::conversionTable()) {
             const QByteArray button = row.button.toLatin1();
@@ -242,7 +237,7 @@ private slots:
                 button);
             QVERIFY2(m_dialogs->shown() == reported(!reads),
                 button + ": " + m_dialogs->shown().join(QStringLiteral("; ")).toUtf8());
-            expectRunning(form);
+            QVERIFY2(stillRunning(form), button);
         }
     }
 };

@@ -109,13 +109,16 @@ enum class Failure { Overflow, FloatingPoint, InvalidArgument, StdException, Out
 // The ways a press reaches a button.
 enum class Route { Accessibility, Click, AnimatedClick, AccessKey, Mouse };
 
-void press(QAbstractButton *button, Route route)
+// False when the route is not there: for QVERIFY at the caller, since a check in here, or in the
+// timer callback that calls it, would leave only this function and the test would go on.
+[[nodiscard]] bool press(QAbstractButton *button, Route route)
 {
     switch (route) {
     case Route::Accessibility: {
         // What a screen reader or voice control does: the button's own press action.
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
-        QVERIFY(accessible && accessible->actionInterface());
+        if (!accessible || !accessible->actionInterface())
+            return false;
         accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         break;
     }
@@ -134,6 +137,7 @@ void press(QAbstractButton *button, Route route)
             button->mapTo(button->window(), button->rect().center()));
         break;
     }
+    return true;
 }
 
 // The modal boxes a press can come in behind.
@@ -538,6 +542,7 @@ void TstFrame::pressBehindAModalBoxDoesNothing()
     };
 
     bool sawBox = false;
+    bool pressed = false;
     int windowsWithBox = 0;
     bool closedBehind = true;
     QTimer::singleShot(0, b.window(), [&] {
@@ -546,8 +551,7 @@ void TstFrame::pressBehindAModalBoxDoesNothing()
             return;
         sawBox = QTest::qWaitForWindowExposed(modal);
         windowsWithBox = visibleWindows();
-        press(a.button, route);
-        press(b.button, route);
+        pressed = press(a.button, route) && press(b.button, route);
         // Nor does a window behind go when asked to close.
         closedBehind = b.window()->close();
         // Long enough for an animated click to have fired.
@@ -558,6 +562,7 @@ void TstFrame::pressBehindAModalBoxDoesNothing()
     a.button->click();
 
     QVERIFY(sawBox);
+    QVERIFY(pressed);
     QCOMPARE(windowsWithBox, 3);
     QCOMPARE(aRuns, 1);
     QCOMPARE(bRuns, 0);
@@ -572,7 +577,7 @@ void TstFrame::pressBehindAModalBoxDoesNothing()
     // Once the box is closed the same press works again.
     b.window()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(b.window()));
-    press(b.button, route);
+    QVERIFY(press(b.button, route));
     QTRY_COMPARE(bRuns, 1);
     QCOMPARE(b.edit->text(), QStringLiteral("changed"));
 }
