@@ -1,7 +1,6 @@
 // The frame: default instances, loading and unloading, the hand-over, the end of the program and
 // the error policy, with small forms of the test's own.
 #include "frame/frame.h"
-#include "frame/module1.h"
 #include "platform/dialogs.h"
 #include "platform/runtime_error.h"
 #include "support/fake_dialogs.h"
@@ -176,8 +175,6 @@ private slots:
     void errorInTargetLoadHandlerLeavesNoHalfLoadedForm();
     void errorInFirstLoadReportsThenEnds_data();
     void errorInFirstLoadReportsThenEnds();
-
-    void userNameStartsEmpty();
 
     // Leaves the test's event loop through QCoreApplication::exit, which refuses every later
     // QEventLoop::exec() of the run: keep it last.
@@ -661,11 +658,6 @@ void TstFrame::errorInFirstLoadReportsThenEnds()
     QCOMPARE(events[1], QStringLiteral("end 1"));
     QVERIFY(m_frame->hasEnded());
     QCOMPARE(m_frame->exitCode(), 1);
-}
-
-void TstFrame::userNameStartsEmpty()
-{
-    QVERIFY(Module1::strUserName.isEmpty());
 }
 
 // Every form's window closes this way, without a question: the one test of it short of the

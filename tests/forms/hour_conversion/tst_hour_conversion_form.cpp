@@ -52,6 +52,12 @@ private slots:
         QCOMPARE(window->size(), QSize(312, 497));
         QCOMPARE(frmForm1().resultLabel()->geometry(), QRect(16, 448, 297, 33));
         QVERIFY(frmForm1().outline()->testAttribute(Qt::WA_TransparentForMouseEvents));
+        // The hour box in the design's colours and face: orange on light blue.
+        const QPlainTextEdit *box = frmForm1().hourEdit();
+        QCOMPARE(box->palette().color(QPalette::Base), QColor(0x80, 0x80, 0xFF));
+        QCOMPARE(box->palette().color(QPalette::Text), QColor(0xFF, 0xC0, 0x80));
+        QCOMPARE(box->font().family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(box->font().pointSizeF(), 9.75);
         for (const auto &row : hour_conversion::conversionTable()) {
             QPushButton *b = frmForm1().conversionButton(row.caption.toString());
             QVERIFY(b);
