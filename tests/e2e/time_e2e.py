@@ -10,7 +10,10 @@ X server, the bus daemons) when it ends, so that nothing outlives the test.
 """
 
 import argparse
+import glob
+import importlib.util
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -399,8 +402,38 @@ def inner(args):
                        PROGRAM_CLASSES.get(args.road))
 
 
+# CTest's SKIP_RETURN_CODE for the roads.
+SKIPPED = 77
+
+
+def missing_for(road):
+    """The packages the road needs that this machine lacks."""
+    needs = [
+        ("xvfb", shutil.which("Xvfb")),
+        ("dbus-bin", shutil.which("dbus-run-session")),
+        ("at-spi2-core", os.path.exists("/usr/libexec/at-spi-bus-launcher")),
+        ("python3-xlib", importlib.util.find_spec("Xlib")),
+        ("python3-pyatspi", importlib.util.find_spec("pyatspi")),
+    ]
+    if road == "screen_reader":
+        needs.append(("orca", shutil.which("orca")))
+    if road == "wayland":
+        needs.append(("weston", shutil.which("weston")))
+        needs.append(("qt6-wayland", glob.glob("/usr/lib/*/qt6/plugins/platforms/libqwayland*")))
+    return [package for package, found in needs if not found]
+
+
 def outer(args):
     """Runs the road under dbus-run-session in a process group of its own, bounded in time."""
+    missing = missing_for(args.road)
+    if missing:
+        what = f"{', '.join(missing)} not installed (scripts/setup test installs them)"
+        # scripts/test and CI run every road: there a missing package is a failure.
+        if os.environ.get("TIME_REQUIRE_ALL_TESTS") == "1" or os.environ.get("CI") == "true":
+            print(f"FAILED: {what}", file=sys.stderr)
+            return 1
+        print(f"SKIPPED: {what}")
+        return SKIPPED
     # A runtime directory of the road's own: the accessibility bus puts its socket there, and
     # roads running side by side must not share one.
     runtime = tempfile.TemporaryDirectory(prefix="time-e2e-runtime-")
@@ -410,16 +443,10 @@ def outer(args):
         env.pop(name, None)
     with runtime, tempfile.TemporaryFile() as log:
         # Output goes to a file, not a pipe: a bus daemon that lingers must not hold up the test.
-        try:
-            child = subprocess.Popen(
-                ["dbus-run-session", "--", sys.executable, os.path.abspath(__file__),
-                 *sys.argv[1:]],
-                env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
-                start_new_session=True)
-        except FileNotFoundError:
-            print("FAILED: dbus-run-session is not installed (scripts/setup test installs it)",
-                  file=sys.stderr)
-            return 1
+        child = subprocess.Popen(
+            ["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), *sys.argv[1:]],
+            env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
+            start_new_session=True)
         try:
             code = child.wait(ROAD_LIMIT)
         except subprocess.TimeoutExpired:
