@@ -21,6 +21,7 @@ import tempfile
 import time
 
 import harness
+import needs  # from tests/support, which harness puts on the path
 from harness import check
 from screen_reader import ScreenReader
 
@@ -402,10 +403,6 @@ def inner(args):
                        PROGRAM_CLASSES.get(args.road))
 
 
-# CTest's SKIP_RETURN_CODE for the roads.
-SKIPPED = 77
-
-
 def missing_for(road):
     """The packages the road needs that this machine lacks."""
     needs = [
@@ -425,15 +422,9 @@ def missing_for(road):
 
 def outer(args):
     """Runs the road under dbus-run-session in a process group of its own, bounded in time."""
-    missing = missing_for(args.road)
-    if missing:
-        what = f"{', '.join(missing)} not installed (scripts/setup test installs them)"
-        # scripts/test and CI run every road: there a missing package is a failure.
-        if os.environ.get("TIME_REQUIRE_ALL_TESTS") == "1" or os.environ.get("CI") == "true":
-            print(f"FAILED: {what}", file=sys.stderr)
-            return 1
-        print(f"SKIPPED: {what}")
-        return SKIPPED
+    code = needs.missing_exit_code(missing_for(args.road))
+    if code is not None:
+        return code
     # A runtime directory of the road's own: the accessibility bus puts its socket there, and
     # roads running side by side must not share one.
     runtime = tempfile.TemporaryDirectory(prefix="time-e2e-runtime-")

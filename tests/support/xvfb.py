@@ -6,6 +6,7 @@ From Python (put this folder on sys.path):
 
     server = xvfb.XServer()            # server.display is ":N"; server.stop() ends it
     xvfb.top_level_windows(conn)       # what a python3-xlib connection to it shows
+    xvfb.Client(server.display)        # types, clicks and reads windows as a user does
 
 From a shell:
 
@@ -32,12 +33,12 @@ class XServerError(Exception):
 class XServer:
     """Xvfb on a display of its own choosing, without TCP, kept as it is between clients."""
 
-    def __init__(self, screen="1024x768x24", log=subprocess.DEVNULL, timeout=10.0):
+    def __init__(self, screen="1024x768x24", log=subprocess.DEVNULL, timeout=10.0, args=()):
         read_end, write_end = os.pipe()
         try:
             self.process = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen,
-                 "-nolisten", "tcp", "-noreset"],
+                 "-nolisten", "tcp", "-noreset", *args],
                 pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=log, stderr=log)
         except FileNotFoundError:
             raise XServerError("Xvfb is not installed (scripts/setup test installs it)") from None
@@ -97,6 +98,81 @@ def top_level_windows(conn):
             continue
         found.append((window, title))
     return found
+
+
+class Client:
+    """A python3-xlib connection that types and clicks through XTest, as a user does, and reads
+    back what the windows show. Every step waits a moment for the program to take it in."""
+
+    def __init__(self, display_name=None):
+        from Xlib import display
+
+        self.d = display.Display(display_name)
+        self.root = self.d.screen().root
+
+    def windows(self):
+        """{title: window} of the mapped, titled top-level windows."""
+        return {title: w for w, title in top_level_windows(self.d) if title is not None}
+
+    def rgb(self, w):
+        """(width, height, RGB bytes) of what the window shows."""
+        from Xlib import X
+
+        geometry = w.get_geometry()
+        image = w.get_image(0, 0, geometry.width, geometry.height, X.ZPixmap, 0xFFFFFFFF)
+        data = image.data  # 32 bits a pixel, blue first
+        rgb = bytearray(len(data) // 4 * 3)
+        rgb[0::3], rgb[1::3], rgb[2::3] = data[2::4], data[1::4], data[0::4]
+        return geometry.width, geometry.height, bytes(rgb)
+
+    def focus(self, w):
+        from Xlib import X
+
+        w.set_input_focus(X.RevertToParent, X.CurrentTime)
+        self.d.sync()
+        time.sleep(0.2)
+
+    def key(self, keysym, shift=False):
+        from Xlib import X, XK
+        from Xlib.ext import xtest
+
+        code = self.d.keysym_to_keycode(keysym)
+        shift_code = self.d.keysym_to_keycode(XK.XK_Shift_L)
+        if shift:
+            xtest.fake_input(self.d, X.KeyPress, shift_code)
+        xtest.fake_input(self.d, X.KeyPress, code)
+        xtest.fake_input(self.d, X.KeyRelease, code)
+        if shift:
+            xtest.fake_input(self.d, X.KeyRelease, shift_code)
+        self.d.sync()
+        time.sleep(0.05)
+
+    def type(self, text):
+        from Xlib import XK
+
+        for ch in text:
+            self.key(XK.string_to_keysym(ch) if ch.isalnum() else ord(ch))
+
+    def move_pointer(self, x, y):
+        """The pointer to (x, y) of the screen."""
+        from Xlib import X
+        from Xlib.ext import xtest
+
+        xtest.fake_input(self.d, X.MotionNotify, x=x, y=y)
+        self.d.sync()
+        time.sleep(0.1)
+
+    def click(self, w, x, y):
+        """A left click at (x, y) of the window's client area."""
+        from Xlib import X
+        from Xlib.ext import xtest
+
+        at = w.translate_coords(self.root, 0, 0)
+        self.move_pointer(-at.x + x, -at.y + y)
+        xtest.fake_input(self.d, X.ButtonPress, 1)
+        xtest.fake_input(self.d, X.ButtonRelease, 1)
+        self.d.sync()
+        time.sleep(0.2)
 
 
 def main():
