@@ -132,6 +132,14 @@ class Client:
         self.d.sync()
         time.sleep(0.2)
 
+    def unfocus(self):
+        """The keyboard focus to no window: every window shows as it does while the user works
+        elsewhere."""
+        from Xlib import X
+
+        self.d.set_input_focus(X.NONE, X.RevertToNone, X.CurrentTime)
+        self.d.sync()
+
     def key(self, keysym, shift=False):
         from Xlib import X, XK
         from Xlib.ext import xtest
