@@ -12,6 +12,7 @@
 #include "forms/try_again/try_again_form.h"
 #include "frame/frame.h"
 #include "platform/look.h"
+#include "support/modal_boxes.h"
 #include "time_config.h"
 
 #include <QAbstractButton>
@@ -20,7 +21,6 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,19 +31,18 @@ namespace {
 
 QString answer; // what the next input box is answered
 
-// Answers whichever program box is open, once drawn as a user would see it: the input box with
-// `answer`, a message box with its default button (OK).
-void answerOpenBox()
+// Answers a program box, once drawn as a user would see it: the input box with `answer`, a
+// message box with its default button (OK).
+bool answerBox(QWidget *modal)
 {
-    QWidget *modal = QApplication::activeModalWidget();
-    if (modal)
-        modal->grab();
+    modal->grab();
     if (auto *input = qobject_cast<QInputDialog *>(modal)) {
         input->setTextValue(answer);
         input->accept();
     } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
         box->defaultButton() ? box->defaultButton()->click() : box->accept();
     }
+    return true;
 }
 
 // A click as the mouse or an access key gives it. (The accessibility interface's press action
@@ -138,9 +137,7 @@ int main(int argc, char **argv)
     const int warmCycles = argc > 3 ? std::atoi(argv[3]) : 100;
     const int warmPresses = argc > 4 ? std::atoi(argv[4]) : 1000;
 
-    QTimer answering;
-    QObject::connect(&answering, &QTimer::timeout, &answerOpenBox);
-    answering.start(0);
+    const test_support::ModalBoxWatcher answering(&answerBox, 0);
 
     frame::Frame frame;
     frame.setEndAction([](int code) { std::exit(code); });

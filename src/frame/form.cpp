@@ -90,6 +90,16 @@ void Form::unload()
     Frame::current().formUnloaded();
 }
 
+void Form::handOverTo(Form &target)
+{
+    Frame::current().handOver(*this, target);
+}
+
+void Form::endProgram()
+{
+    Frame::current().end();
+}
+
 void Form::discardWindow()
 {
     QWidget *w = m_window.data();

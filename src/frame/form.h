@@ -40,6 +40,11 @@ protected:
     // The load handler; most forms have none.
     virtual void onLoad() { }
 
+    // Moves from this form's window to the target's, as Frame::handOver does.
+    void handOverTo(Form &target);
+    // Ends the program, as Frame::end does: nothing more of the running handler runs.
+    [[noreturn]] void endProgram();
+
     // Joins a button's click to one of this form's handlers through the frame's error policy.
     template<class Self> void onClick(QAbstractButton *button, void (Self::*handler)())
     {

@@ -127,6 +127,11 @@ void Frame::formLoadFailed()
 
 void Frame::endNow(int code)
 {
+    // Unloading the forms below comes back here: each unload calls formUnloaded(), which ends the
+    // program when the last form goes. m_ended, set before the first unload, makes that call
+    // return at once, and every handler or end after it too. The count is then 0 outright,
+    // whatever the unloads left it at. The windows are only hidden and their deletes deferred,
+    // so the handler that asked for the end still has its controls until it has returned.
     if (m_ended)
         return;
     m_ended = true;
@@ -141,7 +146,7 @@ void Frame::endNow(int code)
 
 void Frame::report(const QString &description)
 {
-    platform::dialogs().messageBox(description, platform::Critical, programName);
+    platform::dialogs().messageBox(description, platform::MessageBoxStyle::Critical, programName);
 }
 
 } // namespace frame

@@ -37,6 +37,8 @@ public:
     void handOver(Form &current, Form &target);
 
     // Ends the program at once: every window goes and nothing more of the calling handler runs.
+    // It throws to leave the handler, and the handler's binding (invoke) catches it: no handler
+    // may catch (...) around a call that can end the program, or the program would go on.
     [[noreturn]] void end();
 
     // Runs a click handler, or the first show, under the error policy. An error raised by the

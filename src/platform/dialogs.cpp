@@ -88,14 +88,15 @@ QWidget *owningForm()
 class QtDialogs final : public Dialogs
 {
 public:
-    int messageBox(const QString &prompt, int style, const QString &title) override
+    MessageBoxResult messageBox(
+        const QString &prompt, MessageBoxStyle style, const QString &title) override
     {
         QMessageBox box(owningForm());
         box.setWindowTitle(title);
         box.setText(prompt);
         box.setTextFormat(Qt::PlainText);
         box.setWindowModality(Qt::ApplicationModal);
-        if (style == YesNo) {
+        if (style == MessageBoxStyle::YesNo) {
             box.setIcon(QMessageBox::NoIcon);
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
             box.setDefaultButton(QMessageBox::Yes);
@@ -103,14 +104,14 @@ public:
             box.setEscapeButton(QMessageBox::No);
             keepTitleWhole(box, title);
             shareButtonIcons(box);
-            return box.exec() == QMessageBox::Yes ? Yes : No;
+            return box.exec() == QMessageBox::Yes ? MessageBoxResult::Yes : MessageBoxResult::No;
         }
-        box.setIcon(style == Critical ? QMessageBox::Critical : QMessageBox::NoIcon);
+        box.setIcon(QMessageBox::Critical);
         box.setStandardButtons(QMessageBox::Ok);
         keepTitleWhole(box, title);
         shareButtonIcons(box);
         box.exec();
-        return Ok;
+        return MessageBoxResult::Ok;
     }
 
     QString inputBox(const QString &prompt, const QString &title) override

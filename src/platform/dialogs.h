@@ -3,25 +3,36 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace platform {
 
-enum MessageBoxStyle : int {
-    YesNo = 4, // Yes and No, Yes the default, no icon
-    Critical = 16, // critical icon and OK
+enum class MessageBoxStyle {
+    YesNo, // Yes and No, Yes the default, no icon
+    Critical, // critical icon and OK
 };
 
-enum MessageBoxResult : int {
+// The button pressed. The values are the buttons' numbers, which the exit question keeps as a
+// 16-bit integer before it compares it with Yes.
+enum class MessageBoxResult : std::int32_t {
     Ok = 1,
     Yes = 6,
     No = 7,
 };
+
+constexpr std::int32_t buttonNumber(MessageBoxResult result)
+{
+    return static_cast<std::int32_t>(result);
+}
 
 class Dialogs
 {
 public:
     virtual ~Dialogs() = default;
     // Modal to the application; returns the button pressed.
-    virtual int messageBox(const QString &prompt, int style, const QString &title) = 0;
+    virtual MessageBoxResult messageBox(
+        const QString &prompt, MessageBoxStyle style, const QString &title)
+        = 0;
     // Modal, with an empty entry field; the typed text, or the empty text on Cancel or close.
     virtual QString inputBox(const QString &prompt, const QString &title) = 0;
 };

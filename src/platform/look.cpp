@@ -8,8 +8,9 @@ namespace platform {
 
 void placeTwips(QWidget *control, int left, int top, int width, int height)
 {
-    control->setGeometry(twips(left), twips(top), twips(width), twips(height));
-    control->setFixedSize(twips(width), twips(height));
+    const QRect place = twipsRect(left, top, width, height);
+    control->setGeometry(place);
+    control->setFixedSize(place.size());
 }
 
 namespace {

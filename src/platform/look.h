@@ -18,6 +18,12 @@ constexpr int twips(int value)
     return (value + 7) / 15;
 }
 
+// A design-time rectangle given in twips, in logical pixels.
+constexpr QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(twips(left), twips(top), twips(width), twips(height));
+}
+
 // Places a control by its design-time left, top, width and height in twips; its size stays fixed.
 void placeTwips(QWidget *control, int left, int top, int width, int height);
 

@@ -17,12 +17,10 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-#include <memory>
 #include <optional>
 
 namespace {
 
-using test_support::FakeDialogs;
 using test_support::utf16;
 
 // A bad text with what each text box must make of it. `reads` is the plain hour text that the hour
@@ -137,36 +135,17 @@ class TstBadInput
     void click(QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
 
     // Exactly the overflow report, or no dialog at all.
-    bool reportedExactly(bool overflowReported) const
+    static QStringList reported(bool overflow)
     {
-        const auto &calls = m_dialogs->calls;
-        if (!overflowReported)
-            return calls.isEmpty();
-        return calls.size() == 1 && calls[0].prompt == QStringLiteral("Overflow")
-            && calls[0].title == QStringLiteral("time")
-            && calls[0].style == int(platform::Critical);
-    }
-    QByteArray dialogsShown() const
-    {
-        QStringList shown;
-        for (const auto &call : m_dialogs->calls)
-            shown << call.title + QStringLiteral(": ") + call.prompt;
-        return shown.join(QStringLiteral("; ")).toUtf8();
+        return overflow ? QStringList { test_support::errorReport(QStringLiteral("Overflow")) }
+                        : QStringList();
     }
 
-    void expectRunning(const frame::Form &form)
+    // The program goes on with the form on screen. A bool for QVERIFY at the caller: a check
+    // inside a helper would return from the helper only, and the test would go on.
+    bool stillRunning(const frame::Form &form) const
     {
-        QVERIFY(!m_frame->hasEnded());
-        QVERIFY(form.isLoaded());
-        QVERIFY(form.window()->isVisible());
-    }
-
-    // The form on screen: the same window for every row, as long as no fault has unloaded it.
-    template<class F> F &shown(F &form)
-    {
-        form.show();
-        [&] { QVERIFY(QTest::qWaitForWindowExposed(form.window())); }();
-        return form;
+        return !m_frame->hasEnded() && form.isLoaded() && form.window()->isVisible();
     }
 
 private slots:
@@ -190,7 +169,9 @@ private slots:
         QFETCH(QString, text);
         QFETCH(NameTool, tool);
         QFETCH(std::optional<QString>, spelled);
-        name_form::NameForm &form = shown(frmRestart());
+        // The same window for every row, as long as no fault has unloaded it.
+        name_form::NameForm &form = frmRestart();
+        QVERIFY(showForm(form));
         QLineEdit *box = form.nameEdit();
         box->setText(text);
         QCOMPARE(box->text(), text);
@@ -221,8 +202,8 @@ private slots:
             QVERIFY(othersUnchanged(before, form.window(), spelled ? form.resultLabel() : nullptr));
             break;
         }
-        QVERIFY2(reportedExactly(tool == NameTool::Backwards && !spelled), dialogsShown());
-        expectRunning(form);
+        QCOMPARE(m_dialogs->shown(), reported(tool == NameTool::Backwards && !spelled));
+        QVERIFY(stillRunning(form));
     }
 
     void hourWindow_data()
@@ -238,7 +219,8 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(std::optional<QString>, reads);
-        hour_conversion::HourConversionForm &form = shown(frmForm1());
+        hour_conversion::HourConversionForm &form = frmForm1();
+        QVERIFY(showForm(form));
         form.hourEdit()->setPlainText(text);
         for (const auto &row : hour_conversion::conversionTable()) {
             const QByteArray button = row.button.toLatin1();
@@ -253,8 +235,9 @@ private slots:
             }
             QVERIFY2(othersUnchanged(before, form.window(), reads ? form.resultLabel() : nullptr),
                 button);
-            QVERIFY2(reportedExactly(!reads), button + ": " + dialogsShown());
-            expectRunning(form);
+            QVERIFY2(m_dialogs->shown() == reported(!reads),
+                button + ": " + m_dialogs->shown().join(QStringLiteral("; ")).toUtf8());
+            QVERIFY2(stillRunning(form), button);
         }
     }
 };

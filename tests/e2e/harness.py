@@ -7,13 +7,15 @@ Every wait has a deadline; a program that misbehaves makes the road fail, never 
 """
 
 import os
-import select
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
 import traceback
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import xvfb  # noqa: E402
 
 POLL = 0.05
 # How long the program may take to react to one step: a click, a typed text, a closed box.
@@ -59,42 +61,6 @@ def wait_for(what, probe, timeout=STEP):
         time.sleep(POLL)
 
 
-class XServer:
-    """A private Xvfb on a free display, chosen by the server itself (tests run in parallel)."""
-
-    def __init__(self, log):
-        read_end, write_end = os.pipe()
-        try:
-            self.process = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                 "-nolisten", "tcp", "-noreset"],
-                pass_fds=(write_end,), stdout=log, stderr=log)
-        except FileNotFoundError:
-            raise Failure("Xvfb is not installed (scripts/setup test installs it)") from None
-        finally:
-            os.close(write_end)
-        # Xvfb writes the number and the newline separately, and gives up when the second write
-        # finds the pipe closed: read up to the newline.
-        reply = b""
-        deadline = time.monotonic() + STEP
-        try:
-            while not reply.endswith(b"\n"):
-                left = deadline - time.monotonic()
-                ready, _, _ = select.select([read_end], [], [], max(left, 0))
-                check(ready, "Xvfb did not report its display")
-                chunk = os.read(read_end, 64)
-                check(chunk, f"Xvfb ended before it reported its display ({reply!r})")
-                reply += chunk
-        finally:
-            os.close(read_end)
-        number = reply.decode().strip()
-        check(number.isdigit(), f"Xvfb reported the display {number!r}")
-        self.display = ":" + number
-
-    def stop(self):
-        stop_process(self.process)
-
-
 def stop_process(process):
     """Ends a helper process: first politely, then for good."""
     if process.poll() is None:
@@ -131,7 +97,10 @@ class Program:
         return env
 
     def start(self):
-        self.xserver = XServer(self.log)
+        try:
+            self.xserver = xvfb.XServer(log=self.log, timeout=STEP)
+        except xvfb.XServerError as error:
+            raise Failure(str(error)) from None
         os.environ["DISPLAY"] = self.xserver.display
         env = self.program_env()
         self.process = subprocess.Popen([self.path], env=env, cwd=self.workdir,
@@ -189,27 +158,9 @@ class Program:
     # -- X windows -------------------------------------------------------------------------------
 
     def mapped_windows(self):
-        """(id, title) of every mapped top-level window, in stacking order from the bottom.
-
-        The X server is the road's own and there is no window manager, so every top-level window
-        is a child of the root window and belongs to the program.
-        """
-        found = []
-        for window in self.root.query_tree().children:
-            try:
-                if window.get_attributes().map_state != self.X.IsViewable:
-                    continue
-                name = window.get_full_property(self.atoms["_NET_WM_NAME"],
-                                                self.atoms["UTF8_STRING"])
-                if name is not None:
-                    value = name.value
-                    title = value.decode("utf-8") if isinstance(value, bytes) else str(value)
-                else:
-                    title = window.get_wm_name()
-                found.append((window.id, title))
-            except Exception:  # the window went away while it was read
-                continue
-        return found
+        """(id, title) of every mapped top-level window, in stacking order from the bottom: on
+        the road's own X server, all of them the program's."""
+        return [(window.id, title) for window, title in xvfb.top_level_windows(self.xdisplay)]
 
     def expect_only_window(self, title):
         """Waits until exactly one window of the program is mapped, with this exact title, and

@@ -10,7 +10,10 @@ X server, the bus daemons) when it ends, so that nothing outlives the test.
 """
 
 import argparse
+import glob
+import importlib.util
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -18,6 +21,7 @@ import tempfile
 import time
 
 import harness
+import needs  # from tests/support, which harness puts on the path
 from harness import check
 from screen_reader import ScreenReader
 
@@ -401,8 +405,28 @@ def inner(args):
                        PROGRAM_CLASSES.get(args.road))
 
 
+def missing_for(road):
+    """The packages the road needs that this machine lacks."""
+    needs = [
+        ("xvfb", shutil.which("Xvfb")),
+        ("dbus-bin", shutil.which("dbus-run-session")),
+        ("at-spi2-core", os.path.exists("/usr/libexec/at-spi-bus-launcher")),
+        ("python3-xlib", importlib.util.find_spec("Xlib")),
+        ("python3-pyatspi", importlib.util.find_spec("pyatspi")),
+    ]
+    if road == "screen_reader":
+        needs.append(("orca", shutil.which("orca")))
+    if road == "wayland":
+        needs.append(("weston", shutil.which("weston")))
+        needs.append(("qt6-wayland", glob.glob("/usr/lib/*/qt6/plugins/platforms/libqwayland*")))
+    return [package for package, found in needs if not found]
+
+
 def outer(args):
     """Runs the road under dbus-run-session in a process group of its own, bounded in time."""
+    code = needs.missing_exit_code(missing_for(args.road))
+    if code is not None:
+        return code
     # A runtime directory of the road's own: the accessibility bus puts its socket there, and
     # roads running side by side must not share one.
     runtime = tempfile.TemporaryDirectory(prefix="time-e2e-runtime-")
@@ -412,16 +436,10 @@ def outer(args):
         env.pop(name, None)
     with runtime, tempfile.TemporaryFile() as log:
         # Output goes to a file, not a pipe: a bus daemon that lingers must not hold up the test.
-        try:
-            child = subprocess.Popen(
-                ["dbus-run-session", "--", sys.executable, os.path.abspath(__file__),
-                 *sys.argv[1:]],
-                env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
-                start_new_session=True)
-        except FileNotFoundError:
-            print("FAILED: dbus-run-session is not installed (scripts/setup test installs it)",
-                  file=sys.stderr)
-            return 1
+        child = subprocess.Popen(
+            ["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), *sys.argv[1:]],
+            env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
+            start_new_session=True)
         try:
             code = child.wait(ROAD_LIMIT)
         except subprocess.TimeoutExpired:

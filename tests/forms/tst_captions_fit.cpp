@@ -19,8 +19,6 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-#include <memory>
-
 using hour_conversion::conversionTable;
 using hour_conversion::HourConversion;
 using platform::Caption;

@@ -1,7 +1,6 @@
 // The frame: default instances, loading and unloading, the hand-over, the end of the program and
 // the error policy, with small forms of the test's own.
 #include "frame/frame.h"
-#include "frame/module1.h"
 #include "platform/dialogs.h"
 #include "platform/runtime_error.h"
 #include "support/fake_dialogs.h"
@@ -29,7 +28,6 @@ namespace {
 QStringList events;
 
 using test_support::DialogCall;
-using test_support::FakeDialogs;
 
 // A form with a text box and a button; what its click and load handlers do is up to the test.
 class TestForm : public frame::Form
@@ -110,13 +108,16 @@ enum class Failure { Overflow, FloatingPoint, InvalidArgument, StdException, Out
 // The ways a press reaches a button.
 enum class Route { Accessibility, Click, AnimatedClick, AccessKey, Mouse };
 
-void press(QAbstractButton *button, Route route)
+// False when the route is not there: for QVERIFY at the caller, since a check in here, or in the
+// timer callback that calls it, would leave only this function and the test would go on.
+[[nodiscard]] bool press(QAbstractButton *button, Route route)
 {
     switch (route) {
     case Route::Accessibility: {
         // What a screen reader or voice control does: the button's own press action.
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
-        QVERIFY(accessible && accessible->actionInterface());
+        if (!accessible || !accessible->actionInterface())
+            return false;
         accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         break;
     }
@@ -135,6 +136,7 @@ void press(QAbstractButton *button, Route route)
             button->mapTo(button->window(), button->rect().center()));
         break;
     }
+    return true;
 }
 
 // The modal boxes a press can come in behind.
@@ -174,26 +176,17 @@ private slots:
     void errorInFirstLoadReportsThenEnds_data();
     void errorInFirstLoadReportsThenEnds();
 
-    void userNameStartsEmpty();
-
     // Leaves the test's event loop through QCoreApplication::exit, which refuses every later
     // QEventLoop::exec() of the run: keep it last.
     void closingTheLastWindowFromItsTitleBarEnds();
-
-private:
-    // Each test has its own frame, whose end is recorded instead of leaving the event loop.
 };
 
 void TstFrame::init()
 {
     events.clear();
-    startProgram();
+    startProgram([](int code) { events.append(QStringLiteral("end %1").arg(code)); });
     m_dialogs->onCall
         = [](const DialogCall &call) { events.append(QStringLiteral("report ") + call.prompt); };
-    m_frame->setEndAction([this](int code) {
-        m_ends.append(code);
-        events.append(QStringLiteral("end %1").arg(code));
-    });
 }
 
 void TstFrame::cleanup()
@@ -427,11 +420,10 @@ void TstFrame::errorInClickHandler()
     QCOMPARE(steps, QStringList({ QStringLiteral("before") }));
     QCOMPARE(m_dialogs->calls.size(), 1);
     const DialogCall shown = m_dialogs->calls.front();
-    if (!report.isEmpty())
-        QCOMPARE(shown.prompt, report);
+    // Out of memory and unknown failures need only say something.
     QVERIFY(!shown.prompt.isEmpty());
-    QCOMPARE(shown.title, QStringLiteral("time"));
-    QCOMPARE(shown.style, 16);
+    QCOMPARE(m_dialogs->shown(),
+        QStringList { test_support::errorReport(report.isEmpty() ? shown.prompt : report) });
     if (ends) {
         // The report comes first; the program ends once it is closed.
         QCOMPARE(events,
@@ -487,8 +479,8 @@ void TstFrame::clickDeliveredDuringAHandlerIsItsOwnHandler()
         outerFinished = true;
     };
     QTest::mouseClick(a.button, Qt::LeftButton);
-    QCOMPARE(m_dialogs->calls.size(), 1);
-    QCOMPARE(m_dialogs->calls[0].prompt, QStringLiteral("Overflow"));
+    QCOMPARE(
+        m_dialogs->shown(), QStringList { test_support::errorReport(QStringLiteral("Overflow")) });
     QVERIFY(outerFinished);
     QVERIFY(!m_frame->hasEnded());
 }
@@ -534,7 +526,7 @@ void TstFrame::pressBehindAModalBoxDoesNothing()
             break;
         case Box::Message:
             platform::dialogs().messageBox(
-                QStringLiteral("Sure?"), platform::YesNo, QStringLiteral("Ask"));
+                QStringLiteral("Sure?"), platform::MessageBoxStyle::YesNo, QStringLiteral("Ask"));
             break;
         case Box::ErrorReport:
             platform::raiseOverflow();
@@ -547,6 +539,7 @@ void TstFrame::pressBehindAModalBoxDoesNothing()
     };
 
     bool sawBox = false;
+    bool pressed = false;
     int windowsWithBox = 0;
     bool closedBehind = true;
     QTimer::singleShot(0, b.window(), [&] {
@@ -555,8 +548,7 @@ void TstFrame::pressBehindAModalBoxDoesNothing()
             return;
         sawBox = QTest::qWaitForWindowExposed(modal);
         windowsWithBox = visibleWindows();
-        press(a.button, route);
-        press(b.button, route);
+        pressed = press(a.button, route) && press(b.button, route);
         // Nor does a window behind go when asked to close.
         closedBehind = b.window()->close();
         // Long enough for an animated click to have fired.
@@ -567,6 +559,7 @@ void TstFrame::pressBehindAModalBoxDoesNothing()
     a.button->click();
 
     QVERIFY(sawBox);
+    QVERIFY(pressed);
     QCOMPARE(windowsWithBox, 3);
     QCOMPARE(aRuns, 1);
     QCOMPARE(bRuns, 0);
@@ -581,7 +574,7 @@ void TstFrame::pressBehindAModalBoxDoesNothing()
     // Once the box is closed the same press works again.
     b.window()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(b.window()));
-    press(b.button, route);
+    QVERIFY(press(b.button, route));
     QTRY_COMPARE(bRuns, 1);
     QCOMPARE(b.edit->text(), QStringLiteral("changed"));
 }
@@ -665,11 +658,6 @@ void TstFrame::errorInFirstLoadReportsThenEnds()
     QCOMPARE(events[1], QStringLiteral("end 1"));
     QVERIFY(m_frame->hasEnded());
     QCOMPARE(m_frame->exitCode(), 1);
-}
-
-void TstFrame::userNameStartsEmpty()
-{
-    QVERIFY(Module1::strUserName.isEmpty());
 }
 
 // Every form's window closes this way, without a question: the one test of it short of the

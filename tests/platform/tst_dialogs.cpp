@@ -1,5 +1,8 @@
 // The Qt dialogs the program uses, answered through their real buttons and keys.
 #include "platform/dialogs.h"
+#include "support/fake_dialogs.h"
+#include "support/forms.h"
+#include "support/modal_boxes.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -11,7 +14,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 
 #include <functional>
@@ -51,13 +53,7 @@ int titleBarNeeds(const QString &title)
 // Waits for the next modal dialog, notes what it shows, then lets answer close it.
 void whenDialogOpens(Seen &seen, std::function<void(QWidget *)> answer)
 {
-    auto *poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, &seen, answer] {
-        QWidget *dialog = QApplication::activeModalWidget();
-        if (!dialog || !dialog->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
+    test_support::whenNextModalBoxOpens([&seen, answer](QWidget *dialog) {
         seen.title = dialog->windowTitle();
         seen.modality = dialog->windowModality();
         seen.width = dialog->width();
@@ -75,7 +71,6 @@ void whenDialogOpens(Seen &seen, std::function<void(QWidget *)> answer)
         }
         answer(dialog);
     });
-    poll->start(10);
 }
 
 void press(QWidget *dialog, QMessageBox::StandardButton which)
@@ -83,7 +78,13 @@ void press(QWidget *dialog, QMessageBox::StandardButton which)
     QTest::mouseClick(qobject_cast<QMessageBox *>(dialog)->button(which), Qt::LeftButton);
 }
 
+// The ways a user answers the exit question.
+enum class Answer { YesButton, NoButton, Enter, Escape };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Answer)
+Q_DECLARE_METATYPE(MessageBoxResult)
 
 class TstDialogs : public QObject
 {
@@ -101,36 +102,37 @@ private slots:
 
 void TstDialogs::yesNoBox_data()
 {
-    QTest::addColumn<int>("answer"); // 0 Yes button, 1 No button, 2 Enter, 3 Escape
-    QTest::addColumn<int>("result");
-    QTest::newRow("Yes") << 0 << 6;
-    QTest::newRow("No") << 1 << 7;
-    QTest::newRow("Enter takes the default, Yes") << 2 << 6;
-    QTest::newRow("Escape is No") << 3 << 7;
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<MessageBoxResult>("result");
+    QTest::newRow("Yes") << Answer::YesButton << MessageBoxResult::Yes;
+    QTest::newRow("No") << Answer::NoButton << MessageBoxResult::No;
+    QTest::newRow("Enter takes the default, Yes") << Answer::Enter << MessageBoxResult::Yes;
+    QTest::newRow("Escape is No") << Answer::Escape << MessageBoxResult::No;
 }
 
 void TstDialogs::yesNoBox()
 {
-    QFETCH(int, answer);
-    QFETCH(int, result);
+    QFETCH(Answer, answer);
+    QFETCH(MessageBoxResult, result);
     Seen seen;
     whenDialogOpens(seen, [answer](QWidget *dialog) {
         switch (answer) {
-        case 0:
+        case Answer::YesButton:
             press(dialog, QMessageBox::Yes);
             break;
-        case 1:
+        case Answer::NoButton:
             press(dialog, QMessageBox::No);
             break;
-        case 2:
+        case Answer::Enter:
             QTest::keyClick(dialog, Qt::Key_Return);
             break;
-        default:
+        case Answer::Escape:
             QTest::keyClick(dialog, Qt::Key_Escape);
         }
     });
-    const int pressed = dialogs().messageBox(
-        QStringLiteral("Are you sure, you want to Exit"), YesNo, QStringLiteral("::Exit"));
+    const MessageBoxResult pressed
+        = dialogs().messageBox(QStringLiteral("Are you sure, you want to Exit"),
+            MessageBoxStyle::YesNo, QStringLiteral("::Exit"));
     QCOMPARE(pressed, result);
     QCOMPARE(seen.title, QStringLiteral("::Exit"));
     QCOMPARE(seen.text, QStringLiteral("Are you sure, you want to Exit"));
@@ -146,9 +148,9 @@ void TstDialogs::criticalBox()
     Seen seen;
     whenDialogOpens(seen, [](QWidget *dialog) { press(dialog, QMessageBox::Ok); });
     // Text from the user must show as typed, never as markup.
-    const int pressed
-        = dialogs().messageBox(QStringLiteral("<b>Overflow</b>"), Critical, QStringLiteral("time"));
-    QCOMPARE(pressed, int(Ok));
+    const MessageBoxResult pressed = dialogs().messageBox(
+        QStringLiteral("<b>Overflow</b>"), MessageBoxStyle::Critical, QStringLiteral("time"));
+    QCOMPARE(pressed, MessageBoxResult::Ok);
     QCOMPARE(seen.title, QStringLiteral("time"));
     QCOMPARE(seen.text, QStringLiteral("<b>Overflow</b>"));
     QCOMPARE(seen.format, Qt::PlainText);
@@ -181,10 +183,10 @@ void TstDialogs::inputBox()
         QTest::keyClicks(field, typed);
         QTest::keyClick(field, accept ? Qt::Key_Return : Qt::Key_Escape);
     });
-    const QString answer = dialogs().inputBox(
-        QStringLiteral("In what year?"), QStringLiteral(" Please Enter the Correct answer"));
+    const QString answer
+        = dialogs().inputBox(QStringLiteral("In what year?"), test_support::answerTitle);
     QCOMPARE(answer, result);
-    QCOMPARE(seen.title, QStringLiteral(" Please Enter the Correct answer"));
+    QCOMPARE(seen.title, test_support::answerTitle);
     QCOMPARE(seen.text, QStringLiteral("In what year?"));
     QCOMPARE(seen.modality, Qt::ApplicationModal);
     QCOMPARE(seen.field, QString()); // the entry field starts empty
@@ -234,7 +236,7 @@ void TstDialogs::boxBelongsToItsForm()
         dialogs().inputBox(QStringLiteral("In what year?"), QStringLiteral(" Please Enter"));
     else
         dialogs().messageBox(
-            QStringLiteral("Overflow"), kind == 0 ? YesNo : Critical, QStringLiteral("time"));
+            QStringLiteral("Overflow"), kind == 0 ? MessageBoxStyle::YesNo : MessageBoxStyle::Critical, QStringLiteral("time"));
 
     QWidget *expected = owner < 0 ? nullptr : shown[std::size_t(owner)].get();
     QCOMPARE(seen.owner.data(), expected);

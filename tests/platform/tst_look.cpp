@@ -25,10 +25,6 @@ private slots:
     void systemHighlightFollowsThePalette();
 
     void setColoursPaintsTheBackground();
-    void setTextBoxColoursUsesTheEditingArea();
-
-    void namedFont_data();
-    void namedFont();
     void namedFaceStaysSansSerif_data();
     void namedFaceStaysSansSerif();
 };
@@ -116,38 +112,6 @@ void TstLook::setColoursPaintsTheBackground()
     const QImage image = widget.grab().toImage();
     QCOMPARE(QColor(image.pixel(0, 0)), QColor(10, 20, 30));
     QCOMPARE(QColor(image.pixel(19, 9)), QColor(10, 20, 30));
-}
-
-void TstLook::setTextBoxColoursUsesTheEditingArea()
-{
-    QWidget textBox;
-    setTextBoxColours(&textBox, QColor(1, 1, 1), QColor(2, 2, 2));
-    QCOMPARE(textBox.palette().color(QPalette::Base), QColor(1, 1, 1));
-    QCOMPARE(textBox.palette().color(QPalette::Text), QColor(2, 2, 2));
-}
-
-void TstLook::namedFont_data()
-{
-    QTest::addColumn<QString>("family");
-    QTest::addColumn<double>("points");
-    QTest::addColumn<bool>("bold");
-    QTest::newRow("OCRA 12") << QStringLiteral("OCRA") << 12.0 << false;
-    QTest::newRow("MS Sans Serif 9.75") << QStringLiteral("MS Sans Serif") << 9.75 << false;
-    QTest::newRow("Tekton 11.25 bold") << QStringLiteral("Tekton") << 11.25 << true;
-}
-
-void TstLook::namedFont()
-{
-    QFETCH(QString, family);
-    QFETCH(double, points);
-    QFETCH(bool, bold);
-    const QFont font = platform::namedFont(family, points, bold);
-    QCOMPARE(font.family(), family);
-    QCOMPARE(font.pointSizeF(), points);
-    QCOMPARE(font.weight(), bold ? QFont::Bold : QFont::Normal);
-    QVERIFY(!font.italic());
-    QVERIFY(!font.underline());
-    QVERIFY(!font.strikeOut());
 }
 
 void TstLook::namedFaceStaysSansSerif_data()

@@ -5,6 +5,7 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/look.h"
+#include "support/modal_boxes.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,7 +16,6 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 
@@ -59,17 +59,10 @@ enum Box { InputBox, WrongAnswerBox, ExitBox };
 // Draws the next box that opens, then closes it with Escape.
 void drawAndCloseNextBox()
 {
-    auto *poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll] {
-        QWidget *box = QApplication::activeModalWidget();
-        if (!box || !box->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
+    test_support::whenNextModalBoxOpens([](QWidget *box) {
         box->grab();
         QTest::keyClick(box, Qt::Key_Escape);
     });
-    poll->start(10);
 }
 
 // A window like a form's: its own colours, a few buttons, one of them with the focus.
@@ -152,10 +145,12 @@ private slots:
                 dialogs().inputBox(QStringLiteral("Year?"), QStringLiteral("Answer"));
                 break;
             case WrongAnswerBox:
-                dialogs().messageBox(QStringLiteral("Wrong"), Critical, QStringLiteral("Wrong"));
+                dialogs().messageBox(
+                    QStringLiteral("Wrong"), MessageBoxStyle::Critical, QStringLiteral("Wrong"));
                 break;
             case ExitBox:
-                dialogs().messageBox(QStringLiteral("Exit?"), YesNo, QStringLiteral("::Exit"));
+                dialogs().messageBox(
+                    QStringLiteral("Exit?"), MessageBoxStyle::YesNo, QStringLiteral("::Exit"));
                 break;
             }
             seen << m_style->iconKeys;

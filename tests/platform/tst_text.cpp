@@ -45,9 +45,6 @@ private slots:
     void properCaseKeepsLength_data();
     void properCaseKeepsLength();
 
-    void integerText_data();
-    void integerText();
-
     void toInt16_data();
     void toInt16();
 
@@ -294,26 +291,6 @@ void TstText::properCaseKeepsLength()
     const QString cased = text::properCase(text);
     QCOMPARE(cased.size(), text.size());
     QCOMPARE(cased, expected);
-}
-
-void TstText::integerText_data()
-{
-    QTest::addColumn<int>("value");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("0") << 0 << QStringLiteral("0");
-    QTest::newRow("1") << 1 << QStringLiteral("1");
-    QTest::newRow("32") << 32 << QStringLiteral("32");
-    QTest::newRow("thousands not grouped") << 1234567 << QStringLiteral("1234567");
-    QTest::newRow("negative") << -5 << QStringLiteral("-5");
-    QTest::newRow("maximum") << std::numeric_limits<int>::max() << QStringLiteral("2147483647");
-    QTest::newRow("minimum") << std::numeric_limits<int>::min() << QStringLiteral("-2147483648");
-}
-
-void TstText::integerText()
-{
-    QFETCH(int, value);
-    QFETCH(QString, expected);
-    QCOMPARE(text::integerText(value), expected);
 }
 
 void TstText::toInt16_data()

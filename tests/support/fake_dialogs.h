@@ -6,8 +6,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 #include <functional>
+#include <optional>
 
 namespace test_support {
 
@@ -15,9 +17,28 @@ struct DialogCall
 {
     enum Kind { MessageBox, InputBox } kind;
     QString prompt;
-    int style = 0; // message boxes only
+    std::optional<platform::MessageBoxStyle> style; // message boxes only
     QString title;
 };
+
+// A call in one line, for comparisons that print what was shown when they fail.
+inline QString describe(const DialogCall &call)
+{
+    QString kind = QStringLiteral("input box");
+    if (call.style == platform::MessageBoxStyle::YesNo)
+        kind = QStringLiteral("Yes/No box");
+    else if (call.style == platform::MessageBoxStyle::Critical)
+        kind = QStringLiteral("critical box");
+    return kind + QStringLiteral(" \"") + call.title + QStringLiteral("\": ") + call.prompt;
+}
+
+// The report of a run-time error, as describe() gives it: the error's description in a critical
+// box titled with the program's name.
+inline QString errorReport(const QString &description)
+{
+    return describe({ DialogCall::MessageBox, description, platform::MessageBoxStyle::Critical,
+        QStringLiteral("time") });
+}
 
 class FakeDialogs final : public platform::Dialogs
 {
@@ -29,21 +50,31 @@ public:
 
     // Answers given in turn; a message box with no scripted answer returns OK, an input box the
     // empty text (as Cancel does).
-    QList<int> buttons;
+    QList<platform::MessageBoxResult> buttons;
     QStringList texts;
     QList<DialogCall> calls;
     // Called as each dialog opens, for tests that need to see the program's state at that moment.
     std::function<void(const DialogCall &)> onCall;
 
-    int messageBox(const QString &prompt, int style, const QString &title) override
+    platform::MessageBoxResult messageBox(
+        const QString &prompt, platform::MessageBoxStyle style, const QString &title) override
     {
         note({ DialogCall::MessageBox, prompt, style, title });
-        return buttons.isEmpty() ? int(platform::Ok) : buttons.takeFirst();
+        return buttons.isEmpty() ? platform::MessageBoxResult::Ok : buttons.takeFirst();
+    }
+
+    // Every call so far, described.
+    QStringList shown() const
+    {
+        QStringList lines;
+        for (const DialogCall &call : calls)
+            lines << describe(call);
+        return lines;
     }
 
     QString inputBox(const QString &prompt, const QString &title) override
     {
-        note({ DialogCall::InputBox, prompt, 0, title });
+        note({ DialogCall::InputBox, prompt, std::nullopt, title });
         return texts.isEmpty() ? QString() : texts.takeFirst();
     }
 
@@ -57,3 +88,31 @@ private:
 };
 
 } // namespace test_support
+
+// A failed QCOMPARE names the style instead of printing nothing.
+namespace QTest {
+
+template<> inline char *toString(const platform::MessageBoxStyle &style)
+{
+    return qstrdup(style == platform::MessageBoxStyle::YesNo ? "YesNo" : "Critical");
+}
+
+template<> inline char *toString(const std::optional<platform::MessageBoxStyle> &style)
+{
+    return style ? toString(*style) : qstrdup("no style (an input box)");
+}
+
+template<> inline char *toString(const platform::MessageBoxResult &result)
+{
+    switch (result) {
+    case platform::MessageBoxResult::Ok:
+        return qstrdup("Ok");
+    case platform::MessageBoxResult::Yes:
+        return qstrdup("Yes");
+    case platform::MessageBoxResult::No:
+        return qstrdup("No");
+    }
+    return qstrdup("unknown result");
+}
+
+} // namespace QTest

@@ -6,7 +6,9 @@
 #include "support/fake_dialogs.h"
 
 #include <QList>
+#include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace test_support {
@@ -14,14 +16,25 @@ namespace test_support {
 class ProgramFixture
 {
 protected:
-    // The dialogs first: the frame may report an error while it is made or taken down.
-    void startProgram()
+    // The dialogs first: the frame may report an error while it is made or taken down. onEnd,
+    // when given, hears of each end of the program once it is recorded.
+    void startProgram(std::function<void(int)> onEnd = {})
     {
         m_ends.clear();
         m_dialogs = std::make_unique<FakeDialogs>();
         m_frame = std::make_unique<frame::Frame>();
         // Ending the program is recorded, never the end of the test run.
-        m_frame->setEndAction([this](int code) { m_ends.append(code); });
+        m_frame->setEndAction([this, onEnd = std::move(onEnd)](int code) {
+            m_ends.append(code);
+            if (onEnd)
+                onEnd(code);
+        });
+    }
+    // Shows a form and waits until its window is on screen; false when it did not come.
+    static bool showForm(frame::Form &form)
+    {
+        form.show();
+        return form.window() && QTest::qWaitForWindowExposed(form.window());
     }
     void stopProgram()
     {

@@ -20,9 +20,11 @@ import subprocess
 import sys
 import time
 
-from Xlib import X, XK, display
-from Xlib.ext import xtest
+from Xlib import X, XK
 from Xlib.protocol import event
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "support"))
+import xvfb  # noqa: E402
 
 WAIT = 60  # seconds for any one step; Wine's first start in a prefix is slow
 ASK_TITLE = " Please Enter the Correct answer"
@@ -37,36 +39,12 @@ def check(condition, message):
         raise Failure(message)
 
 
-class Desktop:
+class Desktop(xvfb.Client):
     def __init__(self):
-        self.d = display.Display()
-        self.root = self.d.screen().root
-        self.utf8 = self.d.intern_atom("UTF8_STRING")
-        self.net_name = self.d.intern_atom("_NET_WM_NAME")
+        super().__init__()
         self.net_icon = self.d.intern_atom("_NET_WM_ICON")
         self.protocols = self.d.intern_atom("WM_PROTOCOLS")
         self.delete = self.d.intern_atom("WM_DELETE_WINDOW")
-
-    def title(self, w):
-        prop = w.get_full_property(self.net_name, self.utf8)
-        if prop is not None:
-            return prop.value.decode("utf-8")
-        name = w.get_wm_name()
-        return name if isinstance(name, str) else None
-
-    def windows(self):
-        """{title: window} of the mapped, titled top-level windows."""
-        shown = {}
-        for w in self.root.query_tree().children:
-            try:
-                if w.get_attributes().map_state != X.IsViewable:
-                    continue
-                title = self.title(w)
-            except Exception:  # gone while we looked
-                continue
-            if title is not None:
-                shown[title] = w
-        return shown
 
     def wait_for(self, titles, proc):
         """Waits until the mapped program windows are exactly those titled so; returns them."""
@@ -87,47 +65,6 @@ class Desktop:
             sizes.append((width, height))
             data = data[2 + width * height :]
         return sizes
-
-    def rgb(self, w):
-        """(width, height, RGB bytes) of what the window shows."""
-        geometry = w.get_geometry()
-        image = w.get_image(0, 0, geometry.width, geometry.height, X.ZPixmap, 0xFFFFFFFF)
-        data = image.data  # 32 bits a pixel, blue first
-        rgb = bytearray(len(data) // 4 * 3)
-        rgb[0::3], rgb[1::3], rgb[2::3] = data[2::4], data[1::4], data[0::4]
-        return geometry.width, geometry.height, bytes(rgb)
-
-    def focus(self, w):
-        w.set_input_focus(X.RevertToParent, X.CurrentTime)
-        self.d.sync()
-        time.sleep(0.2)
-
-    def key(self, keysym, shift=False):
-        code = self.d.keysym_to_keycode(keysym)
-        shift_code = self.d.keysym_to_keycode(XK.XK_Shift_L)
-        if shift:
-            xtest.fake_input(self.d, X.KeyPress, shift_code)
-        xtest.fake_input(self.d, X.KeyPress, code)
-        xtest.fake_input(self.d, X.KeyRelease, code)
-        if shift:
-            xtest.fake_input(self.d, X.KeyRelease, shift_code)
-        self.d.sync()
-        time.sleep(0.05)
-
-    def type(self, text):
-        for ch in text:
-            self.key(XK.string_to_keysym(ch) if ch.isalnum() else ord(ch))
-
-    def click(self, w, x, y):
-        """A left click at (x, y) of the window's client area."""
-        at = w.translate_coords(self.root, 0, 0)
-        xtest.fake_input(self.d, X.MotionNotify, x=-at.x + x, y=-at.y + y)
-        self.d.sync()
-        time.sleep(0.1)
-        xtest.fake_input(self.d, X.ButtonPress, 1)
-        xtest.fake_input(self.d, X.ButtonRelease, 1)
-        self.d.sync()
-        time.sleep(0.2)
 
     def close(self, w):
         """What a window manager's close button sends."""

@@ -5,7 +5,8 @@
 #include "forms/name_form/name_form.h"
 #include "frame/frame.h"
 #include "platform/look.h"
-#include "time_config.h"
+#include "support/forms.h"
+#include "support/modal_boxes.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -16,57 +17,16 @@
 #include <QTest>
 #include <QTimer>
 
-#include <memory>
 #include <windows.h>
 
 namespace {
 
-const QString askTitle = QStringLiteral(" Please Enter the Correct answer");
-const QString prompt = QStringLiteral("In what year did Pakistan win Cricket World Cup");
+using test_support::expectedAnswer;
 
-QString expected()
+// What an input box showed when it opened.
+struct Seen
 {
-    return QString::fromUtf16(time_config::expectedAnswer);
-}
-
-// Answers each input box as it opens, typing into its line edit and pressing Enter, and notes
-// what each box showed.
-class BoxAnswerer : public QObject
-{
-public:
-    struct Seen
-    {
-        QString title, label, startText;
-    };
-
-    explicit BoxAnswerer(QStringList answers)
-        : m_answers(std::move(answers))
-    {
-        m_timer.setInterval(20);
-        connect(&m_timer, &QTimer::timeout, this, &BoxAnswerer::poll);
-        m_timer.start();
-    }
-
-    QList<Seen> seen;
-
-private:
-    void poll()
-    {
-        auto *box = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
-        if (!box || box == m_last || !box->isVisible() || m_answers.isEmpty())
-            return;
-        QLineEdit *edit = box->findChild<QLineEdit *>();
-        if (!edit)
-            return;
-        m_last = box;
-        seen.append({ box->windowTitle(), box->labelText(), edit->text() });
-        QTest::keyClicks(edit, m_answers.takeFirst());
-        QTest::keyClick(edit, Qt::Key_Return);
-    }
-
-    QStringList m_answers;
-    QTimer m_timer;
-    QPointer<QInputDialog> m_last;
+    QString title, label, startText;
 };
 
 void send(INPUT input)
@@ -151,14 +111,10 @@ private slots:
         {
             bool opened = false, owned = false, clicked = false;
         } seen;
-        QPointer<QInputDialog> box;
-        QTimer poll;
-        poll.setInterval(20);
-        connect(&poll, &QTimer::timeout, &poll, [&] {
-            box = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
+        test_support::whenNextModalBoxOpens([&](QWidget *shown) {
+            QPointer<QInputDialog> box = qobject_cast<QInputDialog *>(shown);
+            if (!box)
                 return;
-            poll.stop();
             seen.opened = true;
             QTest::qWait(200);
             const auto boxWindow = HWND(box->winId());
@@ -170,14 +126,13 @@ private slots:
                 clickAt(at);
                 QTest::qWait(500);
             }
-            typeAtKeyboard(expected());
+            typeAtKeyboard(expectedAnswer());
             // Keys lost elsewhere would leave the box open for good: give up on it in time.
             QTimer::singleShot(10000, box, [box] {
                 if (box)
                     box->reject();
             });
         });
-        poll.start();
         // The click returns once the gate has decided and handed over.
         QTest::mouseClick(frmRestart().nextButton(), Qt::LeftButton);
 
@@ -197,12 +152,12 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("sentence");
         QTest::newRow("right at once, 5 Canada to India")
-            << QStringList { expected() } << QStringLiteral("5")
+            << QStringList { expectedAnswer() } << QStringLiteral("5")
             << QStringLiteral("Canada to India")
             << QStringLiteral(
                    "If it is 5 'O clock in Canada then it will be 15.3 'O clock in India");
         QTest::newRow("right at the third ask, 7.5 through AddHours")
-            << QStringList { QStringLiteral("1991"), QStringLiteral("abcd"), expected() }
+            << QStringList { QStringLiteral("1991"), QStringLiteral("abcd"), expectedAnswer() }
             << QStringLiteral("7.5") << QStringLiteral("Canadian -> Pakistani")
             << QStringLiteral("If it is 7.5 in Canada then it will be 17.5 in Pakistan");
     }
@@ -221,13 +176,27 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(nameWindow));
         QCOMPARE(nameWindow->windowHandle()->title(), QStringLiteral("Welcome"));
 
-        BoxAnswerer answerer(answers);
+        // Each input box as it opens: typed into and Enter pressed.
+        QList<Seen> seen;
+        QStringList left = answers;
+        const test_support::ModalBoxWatcher answerer(
+            [&seen, &left](QWidget *box) {
+                auto *input = qobject_cast<QInputDialog *>(box);
+                QLineEdit *edit = input ? input->findChild<QLineEdit *>() : nullptr;
+                if (!edit || left.isEmpty())
+                    return false;
+                seen.append({ input->windowTitle(), input->labelText(), edit->text() });
+                QTest::keyClicks(edit, left.takeFirst());
+                QTest::keyClick(edit, Qt::Key_Return);
+                return true;
+            },
+            20);
         // The click returns once the gate has decided and handed over.
         QTest::mouseClick(frmRestart().nextButton(), Qt::LeftButton);
-        QCOMPARE(answerer.seen.size(), answers.size());
-        for (const BoxAnswerer::Seen &box : std::as_const(answerer.seen)) {
-            QCOMPARE(box.title, askTitle);
-            QCOMPARE(box.label, prompt);
+        QCOMPARE(seen.size(), answers.size());
+        for (const Seen &box : std::as_const(seen)) {
+            QCOMPARE(box.title, test_support::answerTitle);
+            QCOMPARE(box.label, test_support::answerPrompt);
             QCOMPARE(box.startText, QString());
         }
 
@@ -237,7 +206,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(conversion));
         QCOMPARE(conversion->windowHandle()->title(), QStringLiteral("Welcome "));
 
-        QTest::keyClicks(frmForm1().hourEdit(), typed);
+        test_support::typeIntoHourBox(frmForm1().hourEdit(), typed);
         QPushButton *b = frmForm1().conversionButton(button);
         QVERIFY2(b, qPrintable(button));
         QTest::mouseClick(b, Qt::LeftButton);

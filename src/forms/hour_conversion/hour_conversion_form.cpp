@@ -136,10 +136,11 @@ void HourConversionForm::convert(const Conversion &row)
 
 void HourConversionForm::confirmExit()
 {
-    const int answer = dialogs().messageBox(
-        QStringLiteral("Are you sure, you want to Exit"), YesNo, QStringLiteral("::Exit"));
-    if (text::toInt16(answer) == Yes)
-        frame::Frame::current().end();
+    const MessageBoxResult answer
+        = dialogs().messageBox(QStringLiteral("Are you sure, you want to Exit"),
+            MessageBoxStyle::YesNo, QStringLiteral("::Exit"));
+    if (text::toInt16(buttonNumber(answer)) == buttonNumber(MessageBoxResult::Yes))
+        endProgram();
 }
 
 } // namespace hour_conversion

@@ -102,15 +102,14 @@ void NameForm::askAnswer()
         ++asks;
     } while (!text::same(answer, expected) && asks < 3);
 
-    frame::Frame &frame = frame::Frame::current();
     if (text::same(answer, expected)) {
-        frame.handOver(*this, frmForm1());
+        handOverTo(frmForm1());
         return;
     }
     // One box for the three wrong answers; its title must not give the answer away.
-    dialogs().messageBox(
-        QStringLiteral("::Wrong Password::Keep trying"), Critical, QStringLiteral("Wrong answer"));
-    frame.handOver(*this, frmForm2());
+    dialogs().messageBox(QStringLiteral("::Wrong Password::Keep trying"), MessageBoxStyle::Critical,
+        QStringLiteral("Wrong answer"));
+    handOverTo(frmForm2());
 }
 
 } // namespace name_form

@@ -49,7 +49,7 @@ void TryAgainForm::onLoad()
 
 void TryAgainForm::restart()
 {
-    frame::Frame::current().handOver(*this, frmRestart());
+    handOverTo(frmRestart());
 }
 
 } // namespace try_again

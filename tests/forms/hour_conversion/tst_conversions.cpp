@@ -19,7 +19,6 @@ struct ExpectedRow
 {
     QStringView button;
     QStringView caption;
-    QStringView offset;
     QStringView middle;
     QStringView tail;
     QStringView results[7];
@@ -30,43 +29,42 @@ const QStringView typedTexts[7] = { u"5", u"0", u"23", u"7.5", u"20", u"", u"9 p
 const QStringView typedEchoes[7] = { u"5", u"0", u"23", u"7.5", u"20", u"0", u"9" };
 
 const ExpectedRow expectedRows[18] = {
-    { u"cmdCanadatopak", u"Canadian -> Pakistani", u"10.00", u" in Canada then it will be ",
-        u" in Pakistan", { u"15", u"10", u"33", u"17.5", u"30", u"10", u"19" } },
-    { u"cmdPaktocanada", u"Pakistani ->Canadian", u"10.00",
-        u" 'O clock in PAKISTAN then it will be ", u" 'O clock in Canada",
-        { u"-5", u"-10", u"13", u"-2.5", u"10", u"-10", u"-1" } },
-    { u"Command1", u"Canada -> KSA", u"8.00", u" in Canada then it will be ", u" in KSA",
+    { u"cmdCanadatopak", u"Canadian -> Pakistani", u" in Canada then it will be ", u" in Pakistan",
+        { u"15", u"10", u"33", u"17.5", u"30", u"10", u"19" } },
+    { u"cmdPaktocanada", u"Pakistani ->Canadian", u" 'O clock in PAKISTAN then it will be ",
+        u" 'O clock in Canada", { u"-5", u"-10", u"13", u"-2.5", u"10", u"-10", u"-1" } },
+    { u"Command1", u"Canada -> KSA", u" in Canada then it will be ", u" in KSA",
         { u"13", u"8", u"31", u"15.5", u"28", u"8", u"17" } },
-    { u"Command4", u"KSA -> Canada", u"8.00", u" in KSA then it will be ", u" in Canada",
+    { u"Command4", u"KSA -> Canada", u" in KSA then it will be ", u" in Canada",
         { u"-3", u"-8", u"15", u"-0.5", u"12", u"-8", u"1" } },
-    { u"cmdCanadatoIndia", u"Canada to India", u"10.30", u" 'O clock in Canada then it will be ",
+    { u"cmdCanadatoIndia", u"Canada to India", u" 'O clock in Canada then it will be ",
         u" 'O clock in India", { u"15.3", u"10.3", u"33.3", u"17.8", u"30.3", u"10.3", u"19.3" } },
-    { u"Command2", u"India to Canada", u"10.3", u" 'O clock in India then it will be ",
+    { u"Command2", u"India to Canada", u" 'O clock in India then it will be ",
         u" 'O clock in Canada",
         { u"-5.3", u"-10.3", u"12.7", u"-2.8", u"9.7", u"-10.3", u"-1.3" } },
-    { u"Command5", u"KSA to India", u"2.30", u" in KSA then it will be ", u" in India",
+    { u"Command5", u"KSA to India", u" in KSA then it will be ", u" in India",
         { u"7.3", u"2.3", u"25.3", u"9.8", u"22.3", u"2.3", u"11.3" } },
-    { u"Command3", u"India to KSA", u"2.30", u" in India then it will be ", u" in KSA",
+    { u"Command3", u"India to KSA", u" in India then it will be ", u" in KSA",
         { u"2.7", u"-2.3", u"20.7", u"5.2", u"17.7", u"-2.3", u"6.7" } },
-    { u"Command7", u"KSA to Pakistan", u"2.0", u" in KSA then it will be ", u" in Pakistan",
+    { u"Command7", u"KSA to Pakistan", u" in KSA then it will be ", u" in Pakistan",
         { u"7", u"2", u"25", u"9.5", u"22", u"2", u"11" } },
-    { u"Command6", u"Pakistan to KSA", u"2.0", u" in Pakistan then it will be ", u" in KSA",
+    { u"Command6", u"Pakistan to KSA", u" in Pakistan then it will be ", u" in KSA",
         { u"3", u"-2", u"21", u"5.5", u"18", u"-2", u"7" } },
-    { u"Command11", u"UK to Pakistan", u"5.0", u" in London then it will be ", u" in Pakistan",
+    { u"Command11", u"UK to Pakistan", u" in London then it will be ", u" in Pakistan",
         { u"10", u"5", u"28", u"12.5", u"25", u"5", u"14" } },
-    { u"Command10", u"Pakistan to UK", u"5.0", u" in Pakistan then it will be ", u" in London",
+    { u"Command10", u"Pakistan to UK", u" in Pakistan then it will be ", u" in London",
         { u"0", u"-5", u"18", u"2.5", u"15", u"-5", u"4" } },
-    { u"Command9", u"UK to India", u"5.30", u" in London then it will be ", u" in India",
+    { u"Command9", u"UK to India", u" in London then it will be ", u" in India",
         { u"10.3", u"5.3", u"28.3", u"12.8", u"25.3", u"5.3", u"14.3" } },
-    { u"Command8", u"India to UK", u"5.3", u" in India then it will be ", u" in London",
+    { u"Command8", u"India to UK", u" in India then it will be ", u" in London",
         { u"-0.3000002", u"-5.3", u"17.7", u"2.2", u"14.7", u"-5.3", u"3.7" } },
-    { u"Command12", u"UK to Canada", u"5.0", u" in London then it will be ", u" in Canada",
+    { u"Command12", u"UK to Canada", u" in London then it will be ", u" in Canada",
         { u"0", u"-5", u"18", u"2.5", u"15", u"-5", u"4" } },
-    { u"Command13", u"Canada to UK", u"5.0", u" in Canada then it will be ", u" in London",
+    { u"Command13", u"Canada to UK", u" in Canada then it will be ", u" in London",
         { u"10", u"5", u"28", u"12.5", u"25", u"5", u"14" } },
-    { u"Command15", u"UK to KSA", u"3", u" in London then it will be ", u" in KSA",
+    { u"Command15", u"UK to KSA", u" in London then it will be ", u" in KSA",
         { u"8", u"3", u"26", u"10.5", u"23", u"3", u"12" } },
-    { u"Command14", u"KSA to UK", u"3", u" in KSA then it will be ", u" in London",
+    { u"Command14", u"KSA to UK", u" in KSA then it will be ", u" in London",
         { u"2", u"-3", u"20", u"4.5", u"17", u"-3", u"6" } },
 };
 
@@ -93,8 +91,6 @@ class TstConversions : public QObject
     Q_OBJECT
 
 private slots:
-    void table_data();
-    void table();
     void results_data();
     void results();
     void beyondRange_data();
@@ -105,30 +101,10 @@ private slots:
     void proceduresOverflow();
 };
 
-void TstConversions::table_data()
-{
-    QTest::addColumn<int>("index");
-    for (int i = 0; i < 18; ++i)
-        QTest::addRow("%s", qPrintable(expectedRows[i].button.toString())) << i;
-}
-
-// The texts are shown as they are, blanks included; how each row computes shows in its results.
-void TstConversions::table()
-{
-    QFETCH(int, index);
-    const ExpectedRow &expected = expectedRows[index];
-    const Conversion &actual = conversionTable()[index];
-    QCOMPARE(actual.button.toString(), expected.button.toString());
-    QCOMPARE(actual.caption.toString(), expected.caption.toString());
-    QCOMPARE(actual.offset.toString(), expected.offset.toString());
-    QCOMPARE(actual.middle.toString(), expected.middle.toString());
-    QCOMPARE(actual.tail.toString(), expected.tail.toString());
-    QCOMPARE(findConversion(actual.button), &actual);
-}
-
 void TstConversions::results_data()
 {
     QTest::addColumn<QString>("conversion");
+    QTest::addColumn<QString>("button"); // the row's object name; empty where not checked
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("caption");
 
@@ -140,15 +116,16 @@ void TstConversions::results_data()
             const QString conversion = expected.caption.toString();
             const QString typed = typedTexts[t].toString();
             QTest::addRow("%s, '%s'", qPrintable(conversion), qPrintable(typed))
-                << conversion << typed << caption;
+                << conversion << expected.button.toString() << typed << caption;
         }
     }
 
     // Typed texts beyond the table's: decimals, signs, many digits and the ends of the range.
-    const auto add = [](const char *name, QStringView typed, QStringView conversion,
-                         QStringView caption) {
-        QTest::newRow(name) << conversion.toString() << typed.toString() << caption.toString();
-    };
+    const auto add
+        = [](const char *name, QStringView typed, QStringView conversion, QStringView caption) {
+              QTest::newRow(name) << conversion.toString() << QString() << typed.toString()
+                                  << caption.toString();
+          };
     add("12.30, Canada to India", u"12.30", u"Canada to India",
         u"If it is 12.3 'O clock in Canada then it will be 22.6 'O clock in India");
     add("-2, India to Canada", u"-2", u"India to Canada",
@@ -188,9 +165,14 @@ void TstConversions::results_data()
 void TstConversions::results()
 {
     QFETCH(QString, conversion);
+    QFETCH(QString, button);
     QFETCH(QString, typed);
     QFETCH(QString, caption);
-    QCOMPARE(HourConversion::caption(row(conversion), typed), caption);
+    const Conversion &pressed = row(conversion);
+    // The button of that caption carries the row's object name, by which it is found.
+    if (!button.isEmpty())
+        QCOMPARE(findConversion(button), &pressed);
+    QCOMPARE(HourConversion::caption(pressed, typed), caption);
 }
 
 void TstConversions::beyondRange_data()

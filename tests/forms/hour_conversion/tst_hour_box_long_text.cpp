@@ -3,6 +3,7 @@
 #include "forms/hour_conversion/hour_conversion_form.h"
 #include "frame/frame.h"
 #include "support/fake_dialogs.h"
+#include "support/forms.h"
 #include "support/program_fixture.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -14,8 +15,6 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
-
-using test_support::FakeDialogs;
 
 namespace {
 
@@ -46,15 +45,9 @@ void enter(Route route, const QString &text)
             iface->editableTextInterface()->insertText(count, text);
         break;
     }
-    case Route::Typed: {
-        const QStringList lines = text.split(QLatin1Char('\n'));
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (i > 0)
-                QTest::keyClick(box(), Qt::Key_Return);
-            QTest::keyClicks(box(), lines[i]);
-        }
+    case Route::Typed:
+        test_support::typeIntoHourBox(box(), text);
         break;
-    }
     }
     QApplication::processEvents();
 }
@@ -88,8 +81,7 @@ private slots:
     void init()
     {
         startProgram();
-        frmForm1().show();
-        QVERIFY(QTest::qWaitForWindowExposed(frmForm1().window()));
+        QVERIFY(showForm(frmForm1()));
     }
     void cleanup() { stopProgram(); }
 

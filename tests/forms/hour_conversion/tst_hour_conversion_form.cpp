@@ -4,6 +4,7 @@
 #include "frame/frame.h"
 #include "platform/look.h"
 #include "support/fake_dialogs.h"
+#include "support/forms.h"
 #include "support/program_fixture.h"
 
 #include <QApplication>
@@ -14,7 +15,6 @@
 #include <algorithm>
 
 using test_support::DialogCall;
-using test_support::FakeDialogs;
 
 class TstHourConversionForm
     : public QObject
@@ -22,17 +22,7 @@ class TstHourConversionForm
 {
     Q_OBJECT
 
-    void type(const QString &text)
-    {
-        QPlainTextEdit *box = frmForm1().hourEdit();
-        box->setFocus();
-        const QStringList lines = text.split(QLatin1Char('\n'));
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (i > 0)
-                QTest::keyClick(box, Qt::Key_Return);
-            QTest::keyClicks(box, lines[i]);
-        }
-    }
+    void type(const QString &text) { test_support::typeIntoHourBox(frmForm1().hourEdit(), text); }
     void click(const QString &button)
     {
         QPushButton *b = frmForm1().conversionButton(button);
@@ -44,8 +34,7 @@ private slots:
     void init()
     {
         startProgram();
-        frmForm1().show();
-        QVERIFY(QTest::qWaitForWindowExposed(frmForm1().window()));
+        QVERIFY(showForm(frmForm1()));
     }
     void cleanup() { stopProgram(); }
 
@@ -63,6 +52,12 @@ private slots:
         QCOMPARE(window->size(), QSize(312, 497));
         QCOMPARE(frmForm1().resultLabel()->geometry(), QRect(16, 448, 297, 33));
         QVERIFY(frmForm1().outline()->testAttribute(Qt::WA_TransparentForMouseEvents));
+        // The hour box in the design's colours and face: orange on light blue.
+        const QPlainTextEdit *box = frmForm1().hourEdit();
+        QCOMPARE(box->palette().color(QPalette::Base), QColor(0x80, 0x80, 0xFF));
+        QCOMPARE(box->palette().color(QPalette::Text), QColor(0xFF, 0xC0, 0x80));
+        QCOMPARE(box->font().family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(box->font().pointSizeF(), 9.75);
         for (const auto &row : hour_conversion::conversionTable()) {
             QPushButton *b = frmForm1().conversionButton(row.caption.toString());
             QVERIFY(b);
@@ -113,10 +108,8 @@ private slots:
         const QString before = frmForm1().resultLabel()->text();
         frmForm1().hourEdit()->setPlainText(typed);
         click(button);
-        QCOMPARE(m_dialogs->calls.size(), 1);
-        QCOMPARE(m_dialogs->calls[0].prompt, QStringLiteral("Overflow"));
-        QCOMPARE(m_dialogs->calls[0].title, QStringLiteral("time"));
-        QCOMPARE(m_dialogs->calls[0].style, int(platform::Critical));
+        QCOMPARE(m_dialogs->shown(),
+            QStringList { test_support::errorReport(QStringLiteral("Overflow")) });
         QCOMPARE(frmForm1().resultLabel()->text(), before);
         QCOMPARE(frmForm1().hourEdit()->toPlainText(), typed);
         QVERIFY(!m_frame->hasEnded());
@@ -133,12 +126,12 @@ private slots:
         type(QStringLiteral("5"));
         click(QStringLiteral("KSA to UK"));
         const QString shown = frmForm1().resultLabel()->text();
-        m_dialogs->buttons = { platform::No };
+        m_dialogs->buttons = { platform::MessageBoxResult::No };
         QTest::mouseClick(frmForm1().exitButton(), Qt::LeftButton);
         QCOMPARE(m_dialogs->calls.size(), 1);
         const DialogCall &ask = m_dialogs->calls[0];
         QCOMPARE(ask.prompt, QStringLiteral("Are you sure, you want to Exit"));
-        QCOMPARE(ask.style, int(platform::YesNo));
+        QCOMPARE(ask.style, platform::MessageBoxStyle::YesNo);
         QCOMPARE(ask.title, QStringLiteral("::Exit"));
         QVERIFY(m_ends.isEmpty());
         QVERIFY(frmForm1().isLoaded());
@@ -148,7 +141,7 @@ private slots:
 
     void exitAnsweredYesEnds()
     {
-        m_dialogs->buttons = { platform::Yes };
+        m_dialogs->buttons = { platform::MessageBoxResult::Yes };
         QPointer<QWidget> window = frmForm1().window();
         QTest::mouseClick(frmForm1().exitButton(), Qt::LeftButton);
         QCOMPARE(m_ends, QList<int> { 0 });
@@ -175,7 +168,7 @@ private slots:
         QPushButton *pressed
             = button.isEmpty() ? frmForm1().exitButton() : frmForm1().conversionButton(button);
         pressed->setFocus();
-        m_dialogs->buttons = { platform::No };
+        m_dialogs->buttons = { platform::MessageBoxResult::No };
         QTest::keyClick(
             pressed, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
         if (button.isEmpty()) {

@@ -8,27 +8,20 @@
 #include "frame/module1.h"
 #include "platform/dialogs.h"
 #include "support/fake_dialogs.h"
+#include "support/forms.h"
 #include "support/program_fixture.h"
-#include "time_config.h"
 
 #include <QTest>
 
 #include <algorithm>
-#include <memory>
 
 namespace {
 
-const QString prompt = QStringLiteral("In what year did Pakistan win Cricket World Cup");
-const QString askTitle = QStringLiteral(" Please Enter the Correct answer");
-const QString prefilled = QStringLiteral("Please enter your Name in here. ");
-
-QString expected()
-{
-    return QString::fromUtf16(time_config::expectedAnswer);
-}
-
+using test_support::answerPrompt;
+using test_support::answerTitle;
 using test_support::DialogCall;
-using test_support::FakeDialogs;
+using test_support::expectedAnswer;
+using test_support::namePrefilled;
 
 // A box as it opened: what it showed, and which windows stood behind it.
 struct Box
@@ -82,7 +75,7 @@ class TstAnswerGate
     void expectFreshNameForm()
     {
         expectOnly(frmRestart(), QStringLiteral("Welcome"));
-        QCOMPARE(frmRestart().nameEdit()->text(), prefilled);
+        QCOMPARE(frmRestart().nameEdit()->text(), namePrefilled);
         QCOMPARE(frmRestart().resultLabel()->text(), QString());
     }
 
@@ -104,7 +97,7 @@ private slots:
         QTest::addColumn<QStringList>("answers");
         QTest::addColumn<int>("asks");
         QTest::addColumn<bool>("accepted");
-        const QString e = expected();
+        const QString e = expectedAnswer();
         QTest::newRow("right at the first ask") << QStringList { e } << 1 << true;
         QTest::newRow("right at the second ask")
             << QStringList { QStringLiteral("1991"), e } << 2 << true;
@@ -141,15 +134,15 @@ private slots:
         QFETCH(int, asks);
         QFETCH(bool, accepted);
         // What was typed into the name form plays no part.
-        frmRestart().nameEdit()->setText(expected());
+        frmRestart().nameEdit()->setText(expectedAnswer());
         next(answers);
 
         QCOMPARE(this->asks(), asks);
         for (int i = 0; i < asks; ++i) {
             const Box &ask = m_boxes[i];
             QCOMPARE(ask.call.kind, DialogCall::InputBox);
-            QCOMPARE(ask.call.prompt, prompt);
-            QCOMPARE(ask.call.title, askTitle);
+            QCOMPARE(ask.call.prompt, answerPrompt);
+            QCOMPARE(ask.call.title, answerTitle);
             QVERIFY(ask.nameFormShown);
         }
         const QList<Box> messages = this->messages();
@@ -162,9 +155,9 @@ private slots:
             QCOMPARE(m_boxes.size(), 4);
             const Box &box = messages.first();
             QCOMPARE(box.call.prompt, QStringLiteral("::Wrong Password::Keep trying"));
-            QCOMPARE(box.call.style, int(platform::Critical));
+            QCOMPARE(box.call.style, platform::MessageBoxStyle::Critical);
             QVERIFY(!box.call.title.isEmpty());
-            QVERIFY2(!box.call.title.contains(expected()), qPrintable(box.call.title));
+            QVERIFY2(!box.call.title.contains(expectedAnswer()), qPrintable(box.call.title));
             QVERIFY(box.nameFormShown);
             QVERIFY(!box.tryAgainLoaded);
             expectOnly(frmForm2(), QStringLiteral("Try again"));
@@ -190,7 +183,7 @@ private slots:
 
         QTest::mouseClick(frmForm2().restartButton(), Qt::LeftButton);
         expectFreshNameForm();
-        next({ QString(), QString(), expected() });
+        next({ QString(), QString(), expectedAnswer() });
         QCOMPARE(asks(), 9);
         QCOMPARE(messages().size(), 2);
         expectOnly(frmForm1(), QStringLiteral("Welcome "));

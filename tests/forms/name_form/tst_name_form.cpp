@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/look.h"
 #include "support/fake_dialogs.h"
+#include "support/forms.h"
 #include "support/program_fixture.h"
 
 #include <QApplication>
@@ -18,12 +19,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include <memory>
-
 namespace {
 
 using test_support::DialogCall;
-using test_support::FakeDialogs;
 
 // A second window that keeps the program running while the name form is unloaded.
 class OtherForm final : public frame::Form
@@ -32,7 +30,7 @@ protected:
     void build(QWidget *) override { }
 };
 
-const QString prefilled = QStringLiteral("Please enter your Name in here. ");
+using test_support::namePrefilled;
 
 } // namespace
 
@@ -101,7 +99,7 @@ void TstNameForm::startState()
     QVERIFY(window()->parentWidget() == nullptr);
     QVERIFY(!window()->isModal());
     QCOMPARE(window()->size(), QSize(312, 213));
-    QCOMPARE(form().nameEdit()->text(), prefilled);
+    QCOMPARE(form().nameEdit()->text(), namePrefilled);
     QCOMPARE(form().resultLabel()->text(), QString());
     QCOMPARE(QApplication::focusWidget(), form().nameEdit());
     QCOMPARE(m_frame->loadedForms(), 1);
@@ -115,7 +113,7 @@ void TstNameForm::controlsStandWhereTheDesignPutsThem_data()
     QTest::addColumn<QRect>("twips");
     QTest::addColumn<QString>("caption");
     QTest::newRow("txtFinal") << QStringLiteral("txtFinal") << QRect(0, 600, 3135, 495)
-                              << prefilled;
+                              << namePrefilled;
     QTest::newRow("cmdHighLight") << QStringLiteral("cmdHighLight") << QRect(3360, 720, 1215, 495)
                                   << QStringLiteral("&Highlight the Textbox");
     QTest::newRow("Command1") << QStringLiteral("Command1") << QRect(3360, 1320, 1215, 495)
@@ -145,8 +143,7 @@ void TstNameForm::controlsStandWhereTheDesignPutsThem()
     QVERIFY(control);
     QCOMPARE(control->parentWidget(), window());
     QVERIFY(control->isVisible());
-    const QRect expected(platform::twips(twips.x()), platform::twips(twips.y()),
-        platform::twips(twips.width()), platform::twips(twips.height()));
+    const QRect expected = platform::twipsRect(twips.x(), twips.y(), twips.width(), twips.height());
     QCOMPARE(control->geometry(), expected);
     if (auto *button = qobject_cast<QPushButton *>(control)) {
         QCOMPARE(button->text(), caption);
@@ -289,10 +286,8 @@ void TstNameForm::overflowIsReportedAndTheFormGoesOn()
     QCOMPARE(form().resultLabel()->text(), caption);
 
     click(form().backwardsButton());
-    QCOMPARE(m_dialogs->calls.size(), 1);
-    QCOMPARE(m_dialogs->calls.front().prompt, QStringLiteral("Overflow"));
-    QCOMPARE(m_dialogs->calls.front().title, QStringLiteral("time"));
-    QCOMPARE(m_dialogs->calls.front().style, 16);
+    QCOMPARE(
+        m_dialogs->shown(), QStringList { test_support::errorReport(QStringLiteral("Overflow")) });
     QCOMPARE(form().resultLabel()->text(), caption);
     QCOMPARE(form().nameEdit()->text().size(), 32768);
 
@@ -443,7 +438,7 @@ void TstNameForm::reloadStartsFromTheDesign()
     QVERIFY(!form().isLoaded());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     form().show();
-    QCOMPARE(form().nameEdit()->text(), prefilled);
+    QCOMPARE(form().nameEdit()->text(), namePrefilled);
     QCOMPARE(form().resultLabel()->text(), QString());
     QVERIFY(m_ends.isEmpty());
 }

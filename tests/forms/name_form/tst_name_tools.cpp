@@ -2,6 +2,7 @@
 // reversal under its 16-bit limit.
 #include "forms/name_form/name_tools.h"
 #include "platform/runtime_error.h"
+#include "support/forms.h"
 #include "support/raised.h"
 #include "support/utf16.h"
 
@@ -16,7 +17,7 @@ using test_support::utf16;
 
 namespace {
 
-const QString prefilled = QStringLiteral("Please enter your Name in here. ");
+using test_support::namePrefilled;
 
 // n characters that are all different from their neighbours, so that a wrong order shows.
 QString numbered(qsizetype n)
@@ -60,7 +61,8 @@ void TstNameTools::letterCountCaption_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("caption");
     // The trailing blank of the pre-filled text counts.
-    QTest::newRow("untouched form") << prefilled << QStringLiteral("Your name Consists 32 Letters");
+    QTest::newRow("untouched form")
+        << namePrefilled << QStringLiteral("Your name Consists 32 Letters");
     QTest::newRow("empty") << QString() << QStringLiteral("Your name Consists 0 Letters");
     QTest::newRow("three blanks") << QStringLiteral("   ")
                                   << QStringLiteral("Your name Consists 3 Letters");
@@ -89,7 +91,8 @@ void TstNameTools::reversed_data()
     QTest::newRow("blanks and punctuation move")
         << QStringLiteral("red fox.") << QStringLiteral(".xof der");
     QTest::newRow("case kept") << QStringLiteral("AbC") << QStringLiteral("CbA");
-    QTest::newRow("pre-filled") << prefilled << QStringLiteral(" .ereh ni emaN ruoy retne esaelP");
+    QTest::newRow("pre-filled") << namePrefilled
+                                << QStringLiteral(" .ereh ni emaN ruoy retne esaelP");
     // A pair stays together and in its order.
     QTest::newRow("emoji inside") << QStringLiteral("a\U0001F600b")
                                   << QStringLiteral("b\U0001F600a");
@@ -161,7 +164,7 @@ void TstNameTools::backwardsCaption_data()
     QTest::addColumn<QString>("caption");
     // Two blanks after "here." and two before ".ereh"; the letter after the full stop stays lower.
     QTest::newRow("untouched form")
-        << prefilled
+        << namePrefilled
         << QStringLiteral("The name Please enter your Name in here.  is spelled  .ereh Ni Eman "
                           "Ruoy Retne Esaelp when wrote backwards");
     QTest::newRow("empty, no error")

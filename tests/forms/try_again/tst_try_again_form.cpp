@@ -5,6 +5,7 @@
 #include "frame/frame.h"
 #include "platform/look.h"
 #include "support/fake_dialogs.h"
+#include "support/forms.h"
 #include "support/program_fixture.h"
 #include "time_config.h"
 
@@ -12,8 +13,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QTest>
-
-#include <memory>
 
 using platform::twips;
 
@@ -114,9 +113,9 @@ private slots:
         QFETCH(bool, bold);
         QLabel *label = control == QStringLiteral("lblFinal") ? frmForm2().creditLabel()
                                                               : frmForm2().messageLabel();
-        const QRect pixels(twips(twipsRect.left()), twips(twipsRect.top()),
-            twips(twipsRect.width()), twips(twipsRect.height()));
-        QCOMPARE(label->geometry(), pixels);
+        QCOMPARE(label->geometry(),
+            platform::twipsRect(
+                twipsRect.left(), twipsRect.top(), twipsRect.width(), twipsRect.height()));
         QCOMPARE(label->font().family(), family);
         QCOMPARE(label->font().pointSizeF(), points);
         QCOMPARE(label->font().bold(), bold);
@@ -129,7 +128,7 @@ private slots:
     void restartButtonPlaceAndFocus()
     {
         QPushButton *restart = frmForm2().restartButton();
-        QCOMPARE(restart->geometry(), QRect(twips(3360), twips(2640), twips(1215), twips(495)));
+        QCOMPARE(restart->geometry(), platform::twipsRect(3360, 2640, 1215, 495));
         QVERIFY(QTest::qWaitForWindowActive(frmForm2().window()));
         QCOMPARE(QApplication::focusWidget(), restart);
         // It is the only control that takes the focus: Tab stays on it.
@@ -219,8 +218,7 @@ private slots:
         QVERIFY(frmRestart().isLoaded());
         QVERIFY(frmRestart().window()->isVisible());
         QCOMPARE(m_frame->loadedForms(), 1);
-        QCOMPARE(
-            frmRestart().nameEdit()->text(), QStringLiteral("Please enter your Name in here. "));
+        QCOMPARE(frmRestart().nameEdit()->text(), test_support::namePrefilled);
         QCOMPARE(frmRestart().resultLabel()->text(), QString());
         QVERIFY(m_dialogs->calls.isEmpty());
     }
