@@ -235,8 +235,8 @@ void TstDialogs::boxBelongsToItsForm()
     if (kind == 2)
         dialogs().inputBox(QStringLiteral("In what year?"), QStringLiteral(" Please Enter"));
     else
-        dialogs().messageBox(
-            QStringLiteral("Overflow"), kind == 0 ? MessageBoxStyle::YesNo : MessageBoxStyle::Critical, QStringLiteral("time"));
+        dialogs().messageBox(QStringLiteral("Overflow"),
+            kind == 0 ? MessageBoxStyle::YesNo : MessageBoxStyle::Critical, QStringLiteral("time"));
 
     QWidget *expected = owner < 0 ? nullptr : shown[std::size_t(owner)].get();
     QCOMPARE(seen.owner.data(), expected);
