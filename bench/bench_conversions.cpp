@@ -10,7 +10,7 @@
 namespace {
 
 using hour_conversion::Conversion;
-using hour_conversion::HourConversion;
+using hour_conversion::conversionSentence;
 
 void convert(benchmark::State &state, const char16_t *button)
 {
@@ -21,7 +21,7 @@ void convert(benchmark::State &state, const char16_t *button)
     }
     const QString typed = QStringLiteral("7.5");
     for (auto _ : state) {
-        QString caption = HourConversion::caption(*row, typed);
+        QString caption = conversionSentence(*row, typed);
         benchmark::DoNotOptimize(caption);
     }
 }

@@ -8,7 +8,7 @@
 // otherwise)
 #include "forms/hour_conversion/hour_conversion_form.h"
 #include "forms/name_form/name_form.h"
-#include "frame/frame.h"
+#include "frame/program.h"
 #include "support/fake_dialogs.h"
 
 #include <QAccessible>
@@ -130,8 +130,8 @@ int main(int argc, char **argv)
             for (const auto &kind : texts) {
                 for (qsizetype n = smallest; n <= largest; n *= 10) {
                     test_support::FakeDialogs dialogs;
-                    frame::Frame frame;
-                    frame.setEndAction([](int) {});
+                    frame::Program program;
+                    program.setEndAction([](int) {});
                     QWidget *w = box.show();
                     QWidget *window = w->window();
                     if (!QTest::qWaitForWindowExposed(window))

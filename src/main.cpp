@@ -1,9 +1,9 @@
 #include "forms/name_form/name_form.h"
-#include "frame/frame.h"
+#include "frame/program.h"
 #include "frame/startup.h"
 #include "frame/window_icon.h"
+#include "platform/design.h"
 #include "platform/focus.h"
-#include "platform/look.h"
 #include "time_config.h"
 
 #include <QApplication>
@@ -11,7 +11,7 @@
 int main(int argc, char *argv[])
 {
     const std::unique_ptr<QApplication> app = frame::createApplication(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("time"));
+    QApplication::setApplicationName(QString::fromUtf16(time_config::programName));
     QApplication::setApplicationVersion(QString::fromUtf16(time_config::version));
     QApplication::setOrganizationName(QString::fromUtf16(time_config::companyName));
     // Not applicationDisplayName: Qt would append it to every window title.
@@ -25,7 +25,7 @@ int main(int argc, char *argv[])
     // The frame's own count of loaded forms decides the end, not Qt's count of windows.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    frame::Frame frame;
-    frame.invoke([] { frmRestart().show(); });
-    return frame.hasEnded() ? frame.exitCode() : QApplication::exec();
+    frame::Program program;
+    program.invoke([] { frmRestart().show(); });
+    return program.hasEnded() ? program.exitCode() : QApplication::exec();
 }

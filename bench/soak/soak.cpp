@@ -10,8 +10,8 @@
 #include "forms/hour_conversion/hour_conversion_form.h"
 #include "forms/name_form/name_form.h"
 #include "forms/try_again/try_again_form.h"
-#include "frame/frame.h"
-#include "platform/look.h"
+#include "frame/program.h"
+#include "platform/design.h"
 #include "support/modal_boxes.h"
 #include "time_config.h"
 
@@ -139,9 +139,9 @@ int main(int argc, char **argv)
 
     const test_support::ModalBoxWatcher answering(&answerBox, 0);
 
-    frame::Frame frame;
-    frame.setEndAction([](int code) { std::exit(code); });
-    frame.invoke([] { frmRestart().show(); });
+    frame::Program program;
+    program.setEndAction([](int code) { std::exit(code); });
+    program.invoke([] { frmRestart().show(); });
     settle();
 
     const Memory start = memory();

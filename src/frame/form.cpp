@@ -1,7 +1,7 @@
 #include "frame/form.h"
 
-#include "frame/frame.h"
-#include "platform/look.h"
+#include "frame/program.h"
+#include "platform/design.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -58,16 +58,16 @@ void Form::load()
 {
     if (isLoaded())
         return;
-    Frame &frame = Frame::current();
+    Program &program = Program::current();
     m_window = new FormWindow(*this);
-    frame.formLoaded();
+    program.formLoaded();
     try {
         build(m_window);
-        frame.runLoadHandler([this] { onLoad(); });
+        program.runLoadHandler([this] { onLoad(); });
     } catch (...) {
         // A load handler that failed inside another handler leaves nothing loaded behind.
         discardWindow();
-        frame.formLoadFailed();
+        program.formLoadFailed();
         throw;
     }
 }
@@ -87,17 +87,17 @@ void Form::unload()
     if (!isLoaded())
         return;
     discardWindow();
-    Frame::current().formUnloaded();
+    Program::current().formUnloaded();
 }
 
 void Form::handOverTo(Form &target)
 {
-    Frame::current().handOver(*this, target);
+    Program::current().handOver(*this, target);
 }
 
 void Form::endProgram()
 {
-    Frame::current().end();
+    Program::current().end();
 }
 
 void Form::discardWindow()
@@ -116,7 +116,7 @@ void Form::connectClick(QAbstractButton *button, std::function<void()> handler)
     QObject::connect(
         button, &QAbstractButton::clicked, button, [button, handler = std::move(handler)] {
             if (!behindModalBox(button))
-                Frame::current().invoke(handler);
+                Program::current().invoke(handler);
         });
 }
 

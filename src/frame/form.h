@@ -40,9 +40,9 @@ protected:
     // The load handler; most forms have none.
     virtual void onLoad() { }
 
-    // Moves from this form's window to the target's, as Frame::handOver does.
+    // Moves from this form's window to the target's, as Program::handOver does.
     void handOverTo(Form &target);
-    // Ends the program, as Frame::end does: nothing more of the running handler runs.
+    // Ends the program, as Program::end does: nothing more of the running handler runs.
     [[noreturn]] void endProgram();
 
     // Joins a button's click to one of this form's handlers through the frame's error policy.

@@ -1,5 +1,7 @@
 #include "frame/startup.h"
 
+#include "time_config.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QRegularExpression>
@@ -98,7 +100,8 @@ QString noWindowReason(const QString &qtMessage)
 
 [[noreturn]] void cannotOpenAWindow(const QString &reason)
 {
-    const QString line = QStringLiteral("time: cannot open a window: ") + reason + u'\n';
+    const QString line = QString::fromUtf16(time_config::programName)
+        + QStringLiteral(": cannot open a window: ") + reason + u'\n';
     std::fputs(line.toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
     std::_Exit(1);

@@ -178,7 +178,7 @@ void CommandButton::changeEvent(QEvent *event)
     QPushButton::changeEvent(event);
 }
 
-Caption::Caption(const QString &caption, QWidget *parent)
+Label::Label(const QString &caption, QWidget *parent)
     : QLabel(parent)
 {
     // What users type reaches labels; it must never be read as markup.
@@ -190,7 +190,7 @@ Caption::Caption(const QString &caption, QWidget *parent)
     setText(caption);
 }
 
-void Caption::setSelectableByMouse()
+void Label::setSelectableByMouse()
 {
     setTextInteractionFlags(Qt::TextSelectableByMouse);
     // Selecting would give the label click focus; the tab order and the focus stay as they were.
@@ -199,7 +199,7 @@ void Caption::setSelectableByMouse()
     qApp->installEventFilter(this);
 }
 
-bool Caption::eventFilter(QObject *watched, QEvent *event)
+bool Label::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
@@ -210,7 +210,7 @@ bool Caption::eventFilter(QObject *watched, QEvent *event)
     return QLabel::eventFilter(watched, event);
 }
 
-bool Caption::copyForKey(QWidget *target)
+bool Label::copyForKey(QWidget *target)
 {
     // The control with the focus copies its own selection.
     if (!target->inputMethodQuery(Qt::ImCurrentSelection).toString().isEmpty())
@@ -232,13 +232,13 @@ bool Caption::copyForKey(QWidget *target)
     return true;
 }
 
-void Caption::copySelection()
+void Label::copySelection()
 {
     if (hasSelectedText())
         QGuiApplication::clipboard()->setText(selectedText());
 }
 
-void Caption::contextMenuEvent(QContextMenuEvent *event)
+void Label::contextMenuEvent(QContextMenuEvent *event)
 {
     // Qt's label offers a menu for links only.
     if (!(textInteractionFlags() & Qt::TextSelectableByMouse)) {
@@ -247,7 +247,7 @@ void Caption::contextMenuEvent(QContextMenuEvent *event)
     }
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction *copy = menu->addAction(tr("&Copy"), this, &Caption::copySelection);
+    QAction *copy = menu->addAction(tr("&Copy"), this, &Label::copySelection);
     copy->setShortcut(QKeySequence::Copy);
     copy->setEnabled(hasSelectedText());
     menu->addAction(tr("Select &All"), this, [this] { setSelection(0, int(text().size())); });
@@ -255,7 +255,7 @@ void Caption::contextMenuEvent(QContextMenuEvent *event)
     event->accept();
 }
 
-void Caption::paintEvent(QPaintEvent *event)
+void Label::paintEvent(QPaintEvent *event)
 {
     int flags = int(alignment());
     if (wordWrap())
@@ -264,7 +264,7 @@ void Caption::paintEvent(QPaintEvent *event)
     QLabel::paintEvent(event);
 }
 
-void Caption::changeEvent(QEvent *event)
+void Label::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange)
         m_fit.fontChanged(*this);

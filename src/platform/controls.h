@@ -60,11 +60,11 @@ private:
 
 // A fixed-size label: shows its caption as plain text and wraps it at blanks, in a smaller size of
 // its font where the caption would not fit whole; its background is opaque.
-class Caption : public QLabel
+class Label : public QLabel
 {
     Q_OBJECT
 public:
-    Caption(const QString &caption, QWidget *parent);
+    Label(const QString &caption, QWidget *parent);
 
     // Makes the caption its window's result: the user can select it with the mouse and copy the
     // selection with the context menu's Copy, while the label still takes no keyboard focus.

@@ -4,7 +4,7 @@
 #include "forms/hour_conversion/conversions.h"
 #include "forms/hour_conversion/hour_conversion_form.h"
 #include "forms/name_form/name_form.h"
-#include "frame/frame.h"
+#include "frame/program.h"
 #include "platform/dialogs.h"
 #include "support/fake_dialogs.h"
 #include "support/program_fixture.h"
@@ -145,7 +145,7 @@ class TstBadInput
     // inside a helper would return from the helper only, and the test would go on.
     bool stillRunning(const frame::Form &form) const
     {
-        return !m_frame->hasEnded() && form.isLoaded() && form.window()->isVisible();
+        return !m_program->hasEnded() && form.isLoaded() && form.window()->isVisible();
     }
 
 private slots:
@@ -230,7 +230,7 @@ private slots:
             if (reads) {
                 // The bad text converts as the plain hour it reads as.
                 const QString shown = form.resultLabel()->text();
-                QVERIFY2(shown == hour_conversion::HourConversion::caption(row, *reads),
+                QVERIFY2(shown == hour_conversion::conversionSentence(row, *reads),
                     button + ": " + shown.toUtf8());
             }
             QVERIFY2(othersUnchanged(before, form.window(), reads ? form.resultLabel() : nullptr),

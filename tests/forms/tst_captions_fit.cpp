@@ -4,9 +4,9 @@
 #include "forms/hour_conversion/hour_conversion_form.h"
 #include "forms/name_form/name_form.h"
 #include "forms/try_again/try_again_form.h"
-#include "frame/frame.h"
+#include "frame/program.h"
 #include "platform/controls.h"
-#include "platform/look.h"
+#include "platform/design.h"
 #include "support/fake_dialogs.h"
 #include "support/program_fixture.h"
 
@@ -19,10 +19,10 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+using hour_conversion::conversionSentence;
 using hour_conversion::conversionTable;
-using hour_conversion::HourConversion;
-using platform::Caption;
 using platform::CommandButton;
+using platform::Label;
 
 namespace {
 
@@ -147,7 +147,7 @@ void verifyWindowFits(QWidget *window, const QString &when)
     const QList<QWidget *> controls = window->findChildren<QWidget *>();
     int checked = 0;
     for (QWidget *control : controls) {
-        if (!qobject_cast<CommandButton *>(control) && !qobject_cast<Caption *>(control))
+        if (!qobject_cast<CommandButton *>(control) && !qobject_cast<Label *>(control))
             continue;
         verifyFits(control, when);
         if (QTest::currentTestFailed())
@@ -170,7 +170,7 @@ QList<QPair<int, QString>> longestHours()
             for (int minute = 0; minute < 60; ++minute) {
                 const QString hourText
                     = QStringLiteral("%1.%2").arg(hour).arg(minute, 2, 10, QLatin1Char('0'));
-                const qsizetype size = HourConversion::caption(table[row], hourText).size();
+                const qsizetype size = conversionSentence(table[row], hourText).size();
                 if (size > length) {
                     length = size;
                     typed = hourText;
@@ -261,8 +261,7 @@ void TstCaptionsFit::hourConversionForm()
     frmForm1().hourEdit()->setPlainText(typed);
     const QString caption = conversionTable()[row].caption.toString();
     frmForm1().conversionButton(caption)->click();
-    QCOMPARE(
-        frmForm1().resultLabel()->text(), HourConversion::caption(conversionTable()[row], typed));
+    QCOMPARE(frmForm1().resultLabel()->text(), conversionSentence(conversionTable()[row], typed));
     verifyWindowFits(window, caption);
 }
 

@@ -4,7 +4,7 @@
 #include "forms/hour_conversion/hour_conversion_form.h"
 #include "forms/name_form/name_form.h"
 #include "forms/try_again/try_again_form.h"
-#include "frame/frame.h"
+#include "frame/program.h"
 #include "platform/dialogs.h"
 #include "platform/focus.h"
 #include "support/fake_dialogs.h"

@@ -45,7 +45,7 @@ struct Form
         window.resize(300, 200);
         box = new QLineEdit(QStringLiteral("red fox"), &window);
         box->setGeometry(0, 0, 200, 30);
-        label = new Caption(QString(), &window);
+        label = new Label(QString(), &window);
         label->setGeometry(0, 50, 250, 100);
         label->setAccessibleDescription(QStringLiteral("Result"));
         window.show();
@@ -55,7 +55,7 @@ struct Form
 
     QWidget window;
     QPointer<QLineEdit> box;
-    QPointer<Caption> label;
+    QPointer<Label> label;
 };
 
 std::vector<QAccessibleInterface *> childrenOf(QAccessibleInterface *iface)

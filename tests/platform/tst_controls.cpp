@@ -1,6 +1,6 @@
 // The controls the forms are built from, checked by what they draw.
 #include "platform/controls.h"
-#include "platform/look.h"
+#include "platform/design.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -255,7 +255,7 @@ void TstControls::captionsShrinkToFit()
         area = b->captionArea();
         flags |= Qt::AlignCenter | Qt::TextShowMnemonic;
     } else {
-        auto *label = new Caption(text, &form);
+        auto *label = new Label(text, &form);
         placeTwips(label, 240, 6720, 4455, 495);
         given = namedFont(QStringLiteral("Arial"), 12);
         label->setFont(given);
@@ -286,7 +286,7 @@ void TstControls::captionGrowsBackForAShorterText()
     // A result label shows one result after another: a short one after a long one is drawn in
     // the label's own size again.
     QWidget form;
-    auto *label = new Caption(QString(200, u'w'), &form);
+    auto *label = new Label(QString(200, u'w'), &form);
     placeTwips(label, 240, 6720, 4455, 495);
     label->setFont(namedFont(QStringLiteral("Arial"), 12));
     render(label);
@@ -304,7 +304,7 @@ void TstControls::captionWrapsAtBlanks()
 {
     QWidget form;
     form.setFont(formFont());
-    auto *label = new Caption(QStringLiteral("RED FOX RED"), &form);
+    auto *label = new Label(QStringLiteral("RED FOX RED"), &form);
     setColours(label, paper, ink);
     const int wordWidth = QFontMetrics(label->font()).horizontalAdvance(QStringLiteral("RED FOX"));
     label->setFixedSize(wordWidth - 1, 100);
@@ -319,16 +319,16 @@ void TstControls::captionWrapsAtBlanks()
 void TstControls::captionShowsMarkupAsText()
 {
     QWidget form;
-    auto *plain = new Caption(QStringLiteral("x"), &form);
-    auto *marked = new Caption(QStringLiteral("<b>x</b>"), &form);
-    auto *ampersand = new Caption(QStringLiteral("x&y"), &form);
-    auto *withoutAmpersand = new Caption(QStringLiteral("xy"), &form);
-    for (Caption *label : { plain, marked, ampersand, withoutAmpersand }) {
+    auto *plain = new Label(QStringLiteral("x"), &form);
+    auto *marked = new Label(QStringLiteral("<b>x</b>"), &form);
+    auto *ampersand = new Label(QStringLiteral("x&y"), &form);
+    auto *withoutAmpersand = new Label(QStringLiteral("xy"), &form);
+    for (Label *label : { plain, marked, ampersand, withoutAmpersand }) {
         label->setFixedSize(200, 30);
         setColours(label, paper, ink);
     }
     QCOMPARE(marked->textFormat(), Qt::PlainText);
-    const auto width = [](Caption *label) {
+    const auto width = [](Label *label) {
         const std::vector<Line> lines = inkLines(render(label));
         return lines.empty() ? 0 : lines.front().right - lines.front().left;
     };
@@ -340,7 +340,7 @@ void TstControls::captionShowsMarkupAsText()
 void TstControls::captionKeepsItsSize()
 {
     QWidget form;
-    auto *label = new Caption(QString(), &form);
+    auto *label = new Label(QString(), &form);
     placeTwips(label, 0, 1560, 3255, 1575);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -356,7 +356,7 @@ struct SelectableFixture
 {
     QWidget form;
     QLineEdit *box = new QLineEdit(QStringLiteral("typed"), &form);
-    Caption *label = new Caption(QStringLiteral("If it is 5 then it will be 15.3"), &form);
+    Label *label = new Label(QStringLiteral("If it is 5 then it will be 15.3"), &form);
 
     SelectableFixture()
     {

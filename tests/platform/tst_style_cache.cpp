@@ -3,8 +3,8 @@
 // palette and the icon, so a new key for the same picture adds one more image for every window
 // or box opened.
 #include "platform/controls.h"
+#include "platform/design.h"
 #include "platform/dialogs.h"
-#include "platform/look.h"
 #include "support/modal_boxes.h"
 
 #include <QAbstractButton>

@@ -2,7 +2,7 @@
 // afresh for each test and taken down in the order the program's own end takes them.
 #pragma once
 
-#include "frame/frame.h"
+#include "frame/program.h"
 #include "support/fake_dialogs.h"
 
 #include <QList>
@@ -22,9 +22,9 @@ protected:
     {
         m_ends.clear();
         m_dialogs = std::make_unique<FakeDialogs>();
-        m_frame = std::make_unique<frame::Frame>();
+        m_program = std::make_unique<frame::Program>();
         // Ending the program is recorded, never the end of the test run.
-        m_frame->setEndAction([this, onEnd = std::move(onEnd)](int code) {
+        m_program->setEndAction([this, onEnd = std::move(onEnd)](int code) {
             m_ends.append(code);
             if (onEnd)
                 onEnd(code);
@@ -38,12 +38,12 @@ protected:
     }
     void stopProgram()
     {
-        m_frame.reset();
+        m_program.reset();
         m_dialogs.reset();
     }
 
     std::unique_ptr<FakeDialogs> m_dialogs;
-    std::unique_ptr<frame::Frame> m_frame;
+    std::unique_ptr<frame::Program> m_program;
     // The exit codes the program asked to end with, in order.
     QList<int> m_ends;
 };

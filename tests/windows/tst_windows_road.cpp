@@ -3,8 +3,8 @@
 // check the forms one by one; this one checks that they also work with native windows and dialogs.
 #include "forms/hour_conversion/hour_conversion_form.h"
 #include "forms/name_form/name_form.h"
-#include "frame/frame.h"
-#include "platform/look.h"
+#include "frame/program.h"
+#include "platform/design.h"
 #include "support/forms.h"
 #include "support/modal_boxes.h"
 
@@ -101,9 +101,9 @@ private slots:
     // form the user's keys still go into the box.
     void answerBoxStaysAboveItsForm()
     {
-        frame::Frame frame;
-        frame.setEndAction([](int) {});
-        frame.invoke([] { frmRestart().show(); });
+        frame::Program program;
+        program.setEndAction([](int) {});
+        program.invoke([] { frmRestart().show(); });
         QWidget *nameWindow = frmRestart().window();
         QVERIFY(QTest::qWaitForWindowExposed(nameWindow));
 
@@ -140,7 +140,7 @@ private slots:
         QVERIFY2(seen.owned, "the answer box is not owned by the name form");
         QVERIFY2(seen.clicked, "the answer box covers the whole name form");
         // The typed answer went into the box and opened the hour conversion window.
-        QCOMPARE(frame.loadedForms(), 1);
+        QCOMPARE(program.loadedForms(), 1);
         QVERIFY(QTest::qWaitForWindowExposed(frmForm1().window()));
         QCOMPARE(frmForm1().window()->windowHandle()->title(), QStringLiteral("Welcome "));
     }
@@ -168,10 +168,10 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, sentence);
 
-        frame::Frame frame;
+        frame::Program program;
         QList<int> ends;
-        frame.setEndAction([&ends](int code) { ends.append(code); });
-        frame.invoke([] { frmRestart().show(); });
+        program.setEndAction([&ends](int code) { ends.append(code); });
+        program.invoke([] { frmRestart().show(); });
         QWidget *nameWindow = frmRestart().window();
         QVERIFY(QTest::qWaitForWindowExposed(nameWindow));
         QCOMPARE(nameWindow->windowHandle()->title(), QStringLiteral("Welcome"));
@@ -201,7 +201,7 @@ private slots:
         }
 
         QVERIFY(ends.isEmpty());
-        QCOMPARE(frame.loadedForms(), 1);
+        QCOMPARE(program.loadedForms(), 1);
         QWidget *conversion = frmForm1().window();
         QVERIFY(QTest::qWaitForWindowExposed(conversion));
         QCOMPARE(conversion->windowHandle()->title(), QStringLiteral("Welcome "));

@@ -128,7 +128,7 @@ void SubtractHours(float &first, float &second, float &result)
     result = difference;
 }
 
-QString HourConversion::caption(const Conversion &row, QStringView typed)
+QString conversionSentence(const Conversion &row, QStringView typed)
 {
     const double parsed = leadingNumber(typed);
     float offset = decimalToSingle(row.offset);

@@ -39,13 +39,9 @@ const std::array<Conversion, 18> &conversionTable();
 // The row of the button with this object name, or nullptr.
 const Conversion *findConversion(QStringView button);
 
-class HourConversion
-{
-public:
-    // The whole sentence that the row's button writes for the typed text. Raises the overflow
-    // error for a typed number beyond the double range and for India to UK's rounding of the
-    // difference, and the floating-point error when a single-precision hour becomes infinite.
-    static QString caption(const Conversion &row, QStringView typed);
-};
+// The whole sentence that the row's button writes for the typed text. Raises the overflow
+// error for a typed number beyond the double range and for India to UK's rounding of the
+// difference, and the floating-point error when a single-precision hour becomes infinite.
+QString conversionSentence(const Conversion &row, QStringView typed);
 
 } // namespace hour_conversion

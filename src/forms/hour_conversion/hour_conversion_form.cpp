@@ -2,14 +2,14 @@
 
 #include "forms/hour_conversion/conversions.h"
 #include "forms/hour_conversion/welcome.h"
-#include "frame/frame.h"
 #include "frame/module1.h"
+#include "frame/program.h"
 #include "platform/announce.h"
 #include "platform/controls.h"
+#include "platform/design.h"
 #include "platform/dialogs.h"
 #include "platform/focus.h"
-#include "platform/long_runs.h"
-#include "platform/look.h"
+#include "platform/line_wrap.h"
 #include "platform/text.h"
 
 #include <QTextDocument>
@@ -83,7 +83,7 @@ void HourConversionForm::build(QWidget *window)
     m_outline->setObjectName(QStringLiteral("Shape1"));
     placeTwips(m_outline, 120, 6600, 4455, 735);
 
-    auto *result = new Caption(QStringLiteral("Please Only type in Whole Numbers."), window);
+    auto *result = new Label(QStringLiteral("Please Only type in Whole Numbers."), window);
     // The result can be selected and copied, say into a message.
     result->setSelectableByMouse();
     m_resultLabel = result;
@@ -94,7 +94,7 @@ void HourConversionForm::build(QWidget *window)
     m_resultLabel->setAccessibleDescription(QStringLiteral("Result"));
     m_resultLabel->raise();
 
-    m_titleLabel = new Caption(QStringLiteral("Zonavel"), window);
+    m_titleLabel = new Label(QStringLiteral("Zonavel"), window);
     m_titleLabel->setObjectName(QStringLiteral("Label2"));
     placeTwips(m_titleLabel, 1080, 0, 2415, 375);
     setColours(m_titleLabel, darkGrey, oleColor(0x00FFFFC0u));
@@ -130,7 +130,7 @@ QPushButton *HourConversionForm::conversionButton(QStringView caption) const
 
 void HourConversionForm::convert(const Conversion &row)
 {
-    m_resultLabel->setText(HourConversion::caption(row, typedText(m_hourEdit)));
+    m_resultLabel->setText(conversionSentence(row, typedText(m_hourEdit)));
     announce(m_resultLabel);
 }
 
@@ -147,5 +147,5 @@ void HourConversionForm::confirmExit()
 
 hour_conversion::HourConversionForm &frmForm1()
 {
-    return frame::Frame::current().instance<hour_conversion::HourConversionForm>();
+    return frame::Program::current().instance<hour_conversion::HourConversionForm>();
 }

@@ -3,11 +3,11 @@
 #include "forms/hour_conversion/hour_conversion_form.h"
 #include "forms/name_form/name_tools.h"
 #include "forms/try_again/try_again_form.h"
-#include "frame/frame.h"
+#include "frame/program.h"
 #include "platform/announce.h"
 #include "platform/controls.h"
+#include "platform/design.h"
 #include "platform/dialogs.h"
-#include "platform/look.h"
 #include "platform/text.h"
 #include "time_config.h"
 
@@ -45,7 +45,7 @@ void NameForm::build(QWidget *window)
     m_backwardsButton
         = button(QStringLiteral("cmdBackwards"), QStringLiteral("&Your name but Backwards"), 1920);
 
-    auto *result = new Caption(QString(), window);
+    auto *result = new Label(QString(), window);
     // The result can be selected and copied, say into a message.
     result->setSelectableByMouse();
     m_resultLabel = result;
@@ -116,5 +116,5 @@ void NameForm::askAnswer()
 
 name_form::NameForm &frmRestart()
 {
-    return frame::Frame::current().instance<name_form::NameForm>();
+    return frame::Program::current().instance<name_form::NameForm>();
 }

@@ -1,9 +1,9 @@
 #include "forms/try_again/try_again_form.h"
 
 #include "forms/name_form/name_form.h"
-#include "frame/frame.h"
+#include "frame/program.h"
 #include "platform/controls.h"
-#include "platform/look.h"
+#include "platform/design.h"
 #include "time_config.h"
 
 using namespace platform;
@@ -20,7 +20,7 @@ void TryAgainForm::build(QWidget *window)
     m_restartButton->setObjectName(QStringLiteral("Command1"));
     placeTwips(m_restartButton, 3360, 2640, 1215, 495);
 
-    m_creditLabel = new Caption(QString(), window);
+    m_creditLabel = new Label(QString(), window);
     m_creditLabel->setObjectName(QStringLiteral("lblFinal"));
     placeTwips(m_creditLabel, 0, 0, 2175, 855);
     m_creditLabel->setFont(namedFont(QStringLiteral("Tekton"), 11.25, true));
@@ -29,7 +29,7 @@ void TryAgainForm::build(QWidget *window)
     m_creditLabel->setWordWrap(false);
     m_creditLabel->setAccessibleDescription(QStringLiteral("Result"));
 
-    m_messageLabel = new Caption(QStringLiteral("Wrong Password"), window);
+    m_messageLabel = new Label(QStringLiteral("Wrong Password"), window);
     m_messageLabel->setObjectName(QStringLiteral("Label1"));
     placeTwips(m_messageLabel, 720, 1320, 3375, 495);
     m_messageLabel->setFont(namedFont(QStringLiteral("Arial"), 18));
@@ -56,5 +56,5 @@ void TryAgainForm::restart()
 
 try_again::TryAgainForm &frmForm2()
 {
-    return frame::Frame::current().instance<try_again::TryAgainForm>();
+    return frame::Program::current().instance<try_again::TryAgainForm>();
 }

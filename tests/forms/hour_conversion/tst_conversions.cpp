@@ -172,7 +172,7 @@ void TstConversions::results()
     // The button of that caption carries the row's object name, by which it is found.
     if (!button.isEmpty())
         QCOMPARE(findConversion(button), &pressed);
-    QCOMPARE(HourConversion::caption(pressed, typed), caption);
+    QCOMPARE(conversionSentence(pressed, typed), caption);
 }
 
 void TstConversions::beyondRange_data()
@@ -205,7 +205,7 @@ void TstConversions::beyondRange()
     QFETCH(QString, conversion);
     QFETCH(QString, typed);
     QFETCH(RuntimeError::Kind, kind);
-    QCOMPARE(raised([&] { HourConversion::caption(row(conversion), typed); }), kind);
+    QCOMPARE(raised([&] { conversionSentence(row(conversion), typed); }), kind);
 }
 
 void TstConversions::procedures_data()

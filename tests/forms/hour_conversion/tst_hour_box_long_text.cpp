@@ -1,7 +1,7 @@
 // The hour box with texts far longer than it shows: how its lines break, whatever route the text
 // took into the box, and that a conversion still reads the text.
 #include "forms/hour_conversion/hour_conversion_form.h"
-#include "frame/frame.h"
+#include "frame/program.h"
 #include "support/fake_dialogs.h"
 #include "support/forms.h"
 #include "support/program_fixture.h"

@@ -1,8 +1,8 @@
 // The hour conversion window, driven through its real controls.
 #include "forms/hour_conversion/conversions.h"
 #include "forms/hour_conversion/hour_conversion_form.h"
-#include "frame/frame.h"
-#include "platform/look.h"
+#include "frame/program.h"
+#include "platform/design.h"
 #include "support/fake_dialogs.h"
 #include "support/forms.h"
 #include "support/program_fixture.h"
@@ -112,7 +112,7 @@ private slots:
             QStringList { test_support::errorReport(QStringLiteral("Overflow")) });
         QCOMPARE(frmForm1().resultLabel()->text(), before);
         QCOMPARE(frmForm1().hourEdit()->toPlainText(), typed);
-        QVERIFY(!m_frame->hasEnded());
+        QVERIFY(!m_program->hasEnded());
         QVERIFY(frmForm1().window()->isVisible());
         // The window still works after the report.
         frmForm1().hourEdit()->setPlainText(QStringLiteral("23"));
@@ -145,7 +145,7 @@ private slots:
         QPointer<QWidget> window = frmForm1().window();
         QTest::mouseClick(frmForm1().exitButton(), Qt::LeftButton);
         QCOMPARE(m_ends, QList<int> { 0 });
-        QVERIFY(m_frame->hasEnded());
+        QVERIFY(m_program->hasEnded());
         QVERIFY(!window || !window->isVisible());
     }
 
@@ -177,7 +177,7 @@ private slots:
         } else {
             QVERIFY(m_dialogs->calls.isEmpty());
             QCOMPARE(frmForm1().resultLabel()->text(),
-                hour_conversion::HourConversion::caption(
+                hour_conversion::conversionSentence(
                     *std::find_if(hour_conversion::conversionTable().begin(),
                         hour_conversion::conversionTable().end(),
                         [&](const auto &row) { return row.caption == button; }),

@@ -4,8 +4,8 @@
 #include "forms/hour_conversion/hour_conversion_form.h"
 #include "forms/name_form/name_form.h"
 #include "forms/try_again/try_again_form.h"
-#include "frame/frame.h"
 #include "frame/module1.h"
+#include "frame/program.h"
 #include "platform/dialogs.h"
 #include "support/fake_dialogs.h"
 #include "support/forms.h"
@@ -66,7 +66,7 @@ class TstAnswerGate
     void expectOnly(frame::Form &target, const QString &title)
     {
         QVERIFY(m_ends.isEmpty());
-        QCOMPARE(m_frame->loadedForms(), 1);
+        QCOMPARE(m_program->loadedForms(), 1);
         QVERIFY(target.isLoaded());
         QVERIFY(target.window()->isVisible());
         QCOMPARE(target.window()->windowTitle(), title);

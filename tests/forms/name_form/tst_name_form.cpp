@@ -1,9 +1,9 @@
 // The name form on screen: its start state and layout, the three tools clicked through the real
 // buttons, the overflow report, focus and keys.
 #include "forms/name_form/name_form.h"
-#include "frame/frame.h"
+#include "frame/program.h"
+#include "platform/design.h"
 #include "platform/dialogs.h"
-#include "platform/look.h"
 #include "support/fake_dialogs.h"
 #include "support/forms.h"
 #include "support/program_fixture.h"
@@ -82,7 +82,7 @@ void TstNameForm::init()
 {
     startProgram();
     // As the program starts: the first window shown under the error policy.
-    m_frame->invoke([] { frmRestart().show(); });
+    m_program->invoke([] { frmRestart().show(); });
     QVERIFY(window());
     QVERIFY(QTest::qWaitForWindowActive(window()));
 }
@@ -102,7 +102,7 @@ void TstNameForm::startState()
     QCOMPARE(form().nameEdit()->text(), namePrefilled);
     QCOMPARE(form().resultLabel()->text(), QString());
     QCOMPARE(QApplication::focusWidget(), form().nameEdit());
-    QCOMPARE(m_frame->loadedForms(), 1);
+    QCOMPARE(m_program->loadedForms(), 1);
     QVERIFY(m_ends.isEmpty());
     QVERIFY(m_dialogs->calls.isEmpty());
 }
@@ -293,7 +293,7 @@ void TstNameForm::overflowIsReportedAndTheFormGoesOn()
 
     // The program is still running and the form still answers.
     QVERIFY(m_ends.isEmpty());
-    QVERIFY(!m_frame->hasEnded());
+    QVERIFY(!m_program->hasEnded());
     QVERIFY(window()->isVisible());
     type(QStringLiteral("red fox"));
     click(form().backwardsButton());
@@ -433,7 +433,7 @@ void TstNameForm::reloadStartsFromTheDesign()
     click(form().countButton());
     QCOMPARE(form().resultLabel()->text(), QStringLiteral("Your name Consists 5 Letters"));
 
-    m_frame->instance<OtherForm>().show();
+    m_program->instance<OtherForm>().show();
     form().unload();
     QVERIFY(!form().isLoaded());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -2,8 +2,8 @@
 // fresh name form.
 #include "forms/name_form/name_form.h"
 #include "forms/try_again/try_again_form.h"
-#include "frame/frame.h"
-#include "platform/look.h"
+#include "frame/program.h"
+#include "platform/design.h"
 #include "support/fake_dialogs.h"
 #include "support/forms.h"
 #include "support/program_fixture.h"
@@ -64,7 +64,7 @@ class TstTryAgainForm
     void arriveFromNameForm()
     {
         frmRestart().show();
-        frame::Frame::current().handOver(frmRestart(), frmForm2());
+        frame::Program::current().handOver(frmRestart(), frmForm2());
     }
 
 private slots:
@@ -172,11 +172,11 @@ private slots:
         frmForm2().creditLabel()->setText(QStringLiteral("left over"));
         frmForm2().messageLabel()->setText(QStringLiteral("left over"));
         // Three more wrong answers in the same run bring the window back from its design.
-        frame::Frame::current().handOver(frmForm2(), frmRestart());
-        frame::Frame::current().handOver(frmRestart(), frmForm2());
+        frame::Program::current().handOver(frmForm2(), frmRestart());
+        frame::Program::current().handOver(frmRestart(), frmForm2());
         QCOMPARE(frmForm2().creditLabel()->text(), expectedCredit());
         QCOMPARE(frmForm2().messageLabel()->text(), QStringLiteral("Wrong Password"));
-        QCOMPARE(m_frame->loadedForms(), 1);
+        QCOMPARE(m_program->loadedForms(), 1);
     }
 
     void restartGivesFreshNameForm_data()
@@ -192,11 +192,11 @@ private slots:
     {
         QFETCH(QString, how);
         // Leave traces in the name form before it goes: typed text and a caption.
-        frame::Frame::current().handOver(frmForm2(), frmRestart());
+        frame::Program::current().handOver(frmForm2(), frmRestart());
         frmRestart().nameEdit()->setText(QStringLiteral("red fox"));
         QTest::mouseClick(frmRestart().countButton(), Qt::LeftButton);
         QVERIFY(!frmRestart().resultLabel()->text().isEmpty());
-        frame::Frame::current().handOver(frmRestart(), frmForm2());
+        frame::Program::current().handOver(frmRestart(), frmForm2());
         QVERIFY(QTest::qWaitForWindowActive(frmForm2().window()));
 
         QPointer<QWidget> tryAgain = frmForm2().window();
@@ -217,7 +217,7 @@ private slots:
         QVERIFY(!tryAgain || !tryAgain->isVisible());
         QVERIFY(frmRestart().isLoaded());
         QVERIFY(frmRestart().window()->isVisible());
-        QCOMPARE(m_frame->loadedForms(), 1);
+        QCOMPARE(m_program->loadedForms(), 1);
         QCOMPARE(frmRestart().nameEdit()->text(), test_support::namePrefilled);
         QCOMPARE(frmRestart().resultLabel()->text(), QString());
         QVERIFY(m_dialogs->calls.isEmpty());

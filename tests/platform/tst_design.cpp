@@ -1,5 +1,5 @@
 // Places, colours and fonts as the forms' designs give them.
-#include "platform/look.h"
+#include "platform/design.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -11,7 +11,7 @@
 
 using namespace platform;
 
-class TstLook : public QObject
+class TstDesign : public QObject
 {
     Q_OBJECT
 
@@ -29,7 +29,7 @@ private slots:
     void namedFaceStaysSansSerif();
 };
 
-void TstLook::twips_data()
+void TstDesign::twips_data()
 {
     QTest::addColumn<int>("value");
     QTest::addColumn<int>("pixels");
@@ -48,14 +48,14 @@ void TstLook::twips_data()
     QTest::newRow("14 twips") << 14 << 1;
 }
 
-void TstLook::twips()
+void TstDesign::twips()
 {
     QFETCH(int, value);
     QFETCH(int, pixels);
     QCOMPARE(platform::twips(value), pixels);
 }
 
-void TstLook::placeTwipsFixesGeometry()
+void TstDesign::placeTwipsFixesGeometry()
 {
     QWidget form;
     auto *control = new QWidget(&form);
@@ -66,7 +66,7 @@ void TstLook::placeTwipsFixesGeometry()
     QCOMPARE(control->maximumSize(), QSize(81, 33));
 }
 
-void TstLook::oleColor_data()
+void TstDesign::oleColor_data()
 {
     QTest::addColumn<quint32>("value");
     QTest::addColumn<QColor>("expected");
@@ -84,14 +84,14 @@ void TstLook::oleColor_data()
         << quint32(0x8000000Fu) << QApplication::palette().color(QPalette::Button);
 }
 
-void TstLook::oleColor()
+void TstDesign::oleColor()
 {
     QFETCH(quint32, value);
     QFETCH(QColor, expected);
     QCOMPARE(platform::oleColor(value), expected);
 }
 
-void TstLook::systemHighlightFollowsThePalette()
+void TstDesign::systemHighlightFollowsThePalette()
 {
     const QPalette saved = QApplication::palette();
     QPalette palette = saved;
@@ -102,7 +102,7 @@ void TstLook::systemHighlightFollowsThePalette()
     QCOMPARE(seen, QColor(1, 2, 3));
 }
 
-void TstLook::setColoursPaintsTheBackground()
+void TstDesign::setColoursPaintsTheBackground()
 {
     QWidget widget;
     widget.resize(20, 10);
@@ -114,7 +114,7 @@ void TstLook::setColoursPaintsTheBackground()
     QCOMPARE(QColor(image.pixel(19, 9)), QColor(10, 20, 30));
 }
 
-void TstLook::namedFaceStaysSansSerif_data()
+void TstDesign::namedFaceStaysSansSerif_data()
 {
     QTest::addColumn<QString>("family");
     // The faces the forms name; Windows and Qt's own font folder fill a missing one with the
@@ -124,7 +124,7 @@ void TstLook::namedFaceStaysSansSerif_data()
         QTest::newRow(family) << QString::fromLatin1(family);
 }
 
-void TstLook::namedFaceStaysSansSerif()
+void TstDesign::namedFaceStaysSansSerif()
 {
     QFETCH(QString, family);
     const QString shown = QFontInfo(platform::namedFont(family, 12)).family();
@@ -135,5 +135,5 @@ void TstLook::namedFaceStaysSansSerif()
     QVERIFY2(sansSerif.contains(shown), qPrintable(family + QStringLiteral(" shows in ") + shown));
 }
 
-QTEST_MAIN(TstLook)
-#include "tst_look.moc"
+QTEST_MAIN(TstDesign)
+#include "tst_design.moc"

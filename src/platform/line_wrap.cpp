@@ -1,4 +1,4 @@
-#include "platform/long_runs.h"
+#include "platform/line_wrap.h"
 
 #include <QTextBlock>
 #include <QTextBoundaryFinder>

@@ -11,16 +11,16 @@
 
 namespace frame {
 
-class Frame
+class Program
 {
 public:
-    Frame();
-    Frame(const Frame &) = delete;
-    Frame &operator=(const Frame &) = delete;
-    ~Frame();
+    Program();
+    Program(const Program &) = delete;
+    Program &operator=(const Program &) = delete;
+    ~Program();
 
-    // The frame of this run; exactly one exists while the program runs.
-    static Frame &current();
+    // This run of the program; exactly one exists while the program runs.
+    static Program &current();
 
     // The default instance of form type F, created on first reference and kept to the end.
     template<class F> F &instance()

@@ -1,6 +1,6 @@
 // The frame: default instances, loading and unloading, the hand-over, the end of the program and
 // the error policy, with small forms of the test's own.
-#include "frame/frame.h"
+#include "frame/program.h"
 #include "platform/dialogs.h"
 #include "platform/runtime_error.h"
 #include "support/fake_dialogs.h"
@@ -148,7 +148,7 @@ Q_DECLARE_METATYPE(Failure)
 Q_DECLARE_METATYPE(Route)
 Q_DECLARE_METATYPE(Box)
 
-class TstFrame
+class TstProgram
     : public QObject
     , protected test_support::ProgramFixture
 {
@@ -181,7 +181,7 @@ private slots:
     void closingTheLastWindowFromItsTitleBarEnds();
 };
 
-void TstFrame::init()
+void TstProgram::init()
 {
     events.clear();
     startProgram([](int code) { events.append(QStringLiteral("end %1").arg(code)); });
@@ -189,34 +189,34 @@ void TstFrame::init()
         = [](const DialogCall &call) { events.append(QStringLiteral("report ") + call.prompt); };
 }
 
-void TstFrame::cleanup()
+void TstProgram::cleanup()
 {
     stopProgram();
     QCOMPARE(visibleWindows(), 0);
 }
 
-void TstFrame::defaultInstanceIsCreatedOnceAndKept()
+void TstProgram::defaultInstanceIsCreatedOnceAndKept()
 {
-    FormA &a = m_frame->instance<FormA>();
-    QCOMPARE(&m_frame->instance<FormA>(), &a);
-    QVERIFY(static_cast<void *>(&m_frame->instance<FormB>()) != static_cast<void *>(&a));
+    FormA &a = m_program->instance<FormA>();
+    QCOMPARE(&m_program->instance<FormA>(), &a);
+    QVERIFY(static_cast<void *>(&m_program->instance<FormB>()) != static_cast<void *>(&a));
     // Creating an instance does not load it.
     QVERIFY(!a.isLoaded());
     QCOMPARE(a.window(), nullptr);
     QCOMPARE(a.builds, 0);
-    QCOMPARE(m_frame->loadedForms(), 0);
+    QCOMPARE(m_program->loadedForms(), 0);
 
-    m_frame->instance<FormB>().show();
+    m_program->instance<FormB>().show();
     a.show();
     a.unload();
     flushDeletes();
-    QCOMPARE(&m_frame->instance<FormA>(), &a);
+    QCOMPARE(&m_program->instance<FormA>(), &a);
 }
 
-void TstFrame::loadBuildsAndUnloadDestroys()
+void TstProgram::loadBuildsAndUnloadDestroys()
 {
-    FormA &a = m_frame->instance<FormA>();
-    FormB &b = m_frame->instance<FormB>();
+    FormA &a = m_program->instance<FormA>();
+    FormB &b = m_program->instance<FormB>();
     b.show(); // keeps the program running while a comes and goes
 
     a.show();
@@ -224,7 +224,7 @@ void TstFrame::loadBuildsAndUnloadDestroys()
     QVERIFY(a.window()->isVisible());
     QCOMPARE(a.builds, 1);
     QCOMPARE(a.loads, 1);
-    QCOMPARE(m_frame->loadedForms(), 2);
+    QCOMPARE(m_program->loadedForms(), 2);
 
     // Loading a loaded form neither rebuilds it nor runs its load handler again.
     a.load();
@@ -238,7 +238,7 @@ void TstFrame::loadBuildsAndUnloadDestroys()
     a.unload();
     QVERIFY(!a.isLoaded());
     QCOMPARE(a.window(), nullptr);
-    QCOMPARE(m_frame->loadedForms(), 1);
+    QCOMPARE(m_program->loadedForms(), 1);
     QVERIFY(!oldWindow.isNull());
     QVERIFY(!oldWindow->isVisible()); // gone from the screen at once
     flushDeletes();
@@ -246,7 +246,7 @@ void TstFrame::loadBuildsAndUnloadDestroys()
     QVERIFY(oldEdit.isNull());
 
     a.unload(); // unloading an unloaded form changes nothing
-    QCOMPARE(m_frame->loadedForms(), 1);
+    QCOMPARE(m_program->loadedForms(), 1);
 
     a.show();
     QCOMPARE(a.builds, 2);
@@ -256,10 +256,10 @@ void TstFrame::loadBuildsAndUnloadDestroys()
     QVERIFY(m_ends.isEmpty());
 }
 
-void TstFrame::handlerOutlivesUnloadingItsOwnForm()
+void TstProgram::handlerOutlivesUnloadingItsOwnForm()
 {
-    FormA &a = m_frame->instance<FormA>();
-    FormB &b = m_frame->instance<FormB>();
+    FormA &a = m_program->instance<FormA>();
+    FormB &b = m_program->instance<FormB>();
     b.show();
     a.show();
     QString readAfterUnload;
@@ -280,14 +280,14 @@ void TstFrame::handlerOutlivesUnloadingItsOwnForm()
     flushDeletes();
     QVERIFY(window.isNull());
     QVERIFY(a.edit.isNull());
-    QCOMPARE(m_frame->loadedForms(), 1);
+    QCOMPARE(m_program->loadedForms(), 1);
     QVERIFY(m_dialogs->calls.isEmpty());
 }
 
-void TstFrame::handOverLoadsTargetWhileCurrentIsShown()
+void TstProgram::handOverLoadsTargetWhileCurrentIsShown()
 {
-    FormA &a = m_frame->instance<FormA>();
-    FormB &b = m_frame->instance<FormB>();
+    FormA &a = m_program->instance<FormA>();
+    FormB &b = m_program->instance<FormB>();
     a.show();
     bool currentLoaded = false;
     bool currentVisible = false;
@@ -295,11 +295,11 @@ void TstFrame::handOverLoadsTargetWhileCurrentIsShown()
     b.loadAction = [&] {
         currentLoaded = a.isLoaded();
         currentVisible = a.window() && a.window()->isVisible();
-        loadedDuringLoad = m_frame->loadedForms();
+        loadedDuringLoad = m_program->loadedForms();
     };
     bool ranToTheEnd = false;
     a.clickAction = [&] {
-        m_frame->handOver(a, b);
+        m_program->handOver(a, b);
         ranToTheEnd = true;
     };
     QTest::mouseClick(a.button, Qt::LeftButton);
@@ -314,26 +314,26 @@ void TstFrame::handOverLoadsTargetWhileCurrentIsShown()
     // The final load of the sequence finds the target loaded.
     QCOMPARE(b.builds, 1);
     QCOMPARE(b.loads, 1);
-    QCOMPARE(m_frame->loadedForms(), 1);
+    QCOMPARE(m_program->loadedForms(), 1);
     flushDeletes();
     QCOMPARE(visibleWindows(), 1);
     QVERIFY(m_ends.isEmpty());
 
     // And back: the form that was left is built afresh.
-    b.clickAction = [&] { m_frame->handOver(b, a); };
+    b.clickAction = [&] { m_program->handOver(b, a); };
     QTest::mouseClick(b.button, Qt::LeftButton);
     QVERIFY(a.isLoaded());
     QCOMPARE(a.builds, 2);
-    QCOMPARE(m_frame->loadedForms(), 1);
+    QCOMPARE(m_program->loadedForms(), 1);
     flushDeletes();
     QCOMPARE(visibleWindows(), 1);
     QVERIFY(m_ends.isEmpty());
 }
 
-void TstFrame::lastUnloadEndsTheProgram()
+void TstProgram::lastUnloadEndsTheProgram()
 {
-    FormA &a = m_frame->instance<FormA>();
-    FormB &b = m_frame->instance<FormB>();
+    FormA &a = m_program->instance<FormA>();
+    FormB &b = m_program->instance<FormB>();
     a.show();
     b.show();
 
@@ -341,26 +341,26 @@ void TstFrame::lastUnloadEndsTheProgram()
     b.unload();
     QVERIFY(!b.isLoaded());
     QVERIFY(m_ends.isEmpty());
-    QVERIFY(!m_frame->hasEnded());
+    QVERIFY(!m_program->hasEnded());
 
     a.unload();
     QVERIFY(!a.isLoaded());
     QCOMPARE(m_ends, QList<int>({ 0 }));
-    QVERIFY(m_frame->hasEnded());
-    QCOMPARE(m_frame->exitCode(), 0);
+    QVERIFY(m_program->hasEnded());
+    QCOMPARE(m_program->exitCode(), 0);
     QVERIFY(m_dialogs->calls.isEmpty()); // no question, no report
 }
 
-void TstFrame::endFromAHandlerStopsIt()
+void TstProgram::endFromAHandlerStopsIt()
 {
-    FormA &a = m_frame->instance<FormA>();
-    FormB &b = m_frame->instance<FormB>();
+    FormA &a = m_program->instance<FormA>();
+    FormB &b = m_program->instance<FormB>();
     a.show();
     b.show();
     QStringList steps;
     a.clickAction = [&] {
         steps << QStringLiteral("before");
-        m_frame->end();
+        m_program->end();
         steps << QStringLiteral("after");
     };
     QPointer<QPushButton> button = a.button;
@@ -368,7 +368,7 @@ void TstFrame::endFromAHandlerStopsIt()
 
     QCOMPARE(steps, QStringList({ QStringLiteral("before") }));
     QCOMPARE(m_ends, QList<int>({ 0 }));
-    QCOMPARE(m_frame->exitCode(), 0);
+    QCOMPARE(m_program->exitCode(), 0);
     // Every window goes at once.
     QVERIFY(!a.isLoaded());
     QVERIFY(!b.isLoaded());
@@ -382,7 +382,7 @@ void TstFrame::endFromAHandlerStopsIt()
     QCOMPARE(m_ends.size(), 1);
 }
 
-void TstFrame::errorInClickHandler_data()
+void TstProgram::errorInClickHandler_data()
 {
     QTest::addColumn<Failure>("failure");
     QTest::addColumn<QString>("report");
@@ -401,12 +401,12 @@ void TstFrame::errorInClickHandler_data()
     QTest::newRow("unknown") << Failure::Unknown << QString() << true;
 }
 
-void TstFrame::errorInClickHandler()
+void TstProgram::errorInClickHandler()
 {
     QFETCH(Failure, failure);
     QFETCH(QString, report);
     QFETCH(bool, ends);
-    FormA &a = m_frame->instance<FormA>();
+    FormA &a = m_program->instance<FormA>();
     a.show();
     QStringList steps;
     a.clickAction = [&] {
@@ -428,21 +428,21 @@ void TstFrame::errorInClickHandler()
         // The report comes first; the program ends once it is closed.
         QCOMPARE(events,
             QStringList({ QStringLiteral("report ") + shown.prompt, QStringLiteral("end 1") }));
-        QCOMPARE(m_frame->exitCode(), 1);
+        QCOMPARE(m_program->exitCode(), 1);
         QVERIFY(!a.isLoaded());
         QCOMPARE(visibleWindows(), 0);
     } else {
         QVERIFY(m_ends.isEmpty());
-        QVERIFY(!m_frame->hasEnded());
+        QVERIFY(!m_program->hasEnded());
         QVERIFY(a.isLoaded());
         QVERIFY(a.window()->isVisible());
         QCOMPARE(a.edit->text(), QStringLiteral("design text"));
     }
 }
 
-void TstFrame::programGoesOnAfterAReportedError()
+void TstProgram::programGoesOnAfterAReportedError()
 {
-    FormA &a = m_frame->instance<FormA>();
+    FormA &a = m_program->instance<FormA>();
     a.show();
     int clicks = 0;
     a.clickAction = [&] {
@@ -455,21 +455,21 @@ void TstFrame::programGoesOnAfterAReportedError()
     QCOMPARE(clicks, 3);
     QCOMPARE(m_dialogs->calls.size(), 3);
 
-    FormB &b = m_frame->instance<FormB>();
-    a.clickAction = [&] { m_frame->handOver(a, b); };
+    FormB &b = m_program->instance<FormB>();
+    a.clickAction = [&] { m_program->handOver(a, b); };
     QTest::mouseClick(a.button, Qt::LeftButton);
     QVERIFY(b.isLoaded());
     QVERIFY(!a.isLoaded());
-    QCOMPARE(m_frame->loadedForms(), 1);
+    QCOMPARE(m_program->loadedForms(), 1);
     QVERIFY(m_ends.isEmpty());
 }
 
 // A click delivered while another handler runs (no modal box open) is a handler of its own, and
 // its error must not stop the running one.
-void TstFrame::clickDeliveredDuringAHandlerIsItsOwnHandler()
+void TstProgram::clickDeliveredDuringAHandlerIsItsOwnHandler()
 {
-    FormA &a = m_frame->instance<FormA>();
-    FormB &b = m_frame->instance<FormB>();
+    FormA &a = m_program->instance<FormA>();
+    FormB &b = m_program->instance<FormB>();
     a.show();
     b.show();
     bool outerFinished = false;
@@ -482,10 +482,10 @@ void TstFrame::clickDeliveredDuringAHandlerIsItsOwnHandler()
     QCOMPARE(
         m_dialogs->shown(), QStringList { test_support::errorReport(QStringLiteral("Overflow")) });
     QVERIFY(outerFinished);
-    QVERIFY(!m_frame->hasEnded());
+    QVERIFY(!m_program->hasEnded());
 }
 
-void TstFrame::pressBehindAModalBoxDoesNothing_data()
+void TstProgram::pressBehindAModalBoxDoesNothing_data()
 {
     QTest::addColumn<Box>("box");
     QTest::addColumn<Route>("route");
@@ -502,13 +502,13 @@ void TstFrame::pressBehindAModalBoxDoesNothing_data()
 
 // While a modal box is open, a press on a button of any window behind it, also the one whose
 // handler waits in the box, runs nothing; the box goes on as before.
-void TstFrame::pressBehindAModalBoxDoesNothing()
+void TstProgram::pressBehindAModalBoxDoesNothing()
 {
     QFETCH(Box, box);
     QFETCH(Route, route);
     m_dialogs.reset(); // the real boxes
-    FormA &a = m_frame->instance<FormA>();
-    FormB &b = m_frame->instance<FormB>();
+    FormA &a = m_program->instance<FormA>();
+    FormB &b = m_program->instance<FormB>();
     b.show();
     a.show();
     QVERIFY(QTest::qWaitForWindowExposed(a.window()));
@@ -579,7 +579,7 @@ void TstFrame::pressBehindAModalBoxDoesNothing()
     QCOMPARE(b.edit->text(), QStringLiteral("changed"));
 }
 
-void TstFrame::errorInTargetLoadHandlerLeavesNoHalfLoadedForm_data()
+void TstProgram::errorInTargetLoadHandlerLeavesNoHalfLoadedForm_data()
 {
     QTest::addColumn<Failure>("failure");
     QTest::addColumn<bool>("ends");
@@ -587,12 +587,12 @@ void TstFrame::errorInTargetLoadHandlerLeavesNoHalfLoadedForm_data()
     QTest::newRow("standard exception") << Failure::StdException << true;
 }
 
-void TstFrame::errorInTargetLoadHandlerLeavesNoHalfLoadedForm()
+void TstProgram::errorInTargetLoadHandlerLeavesNoHalfLoadedForm()
 {
     QFETCH(Failure, failure);
     QFETCH(bool, ends);
-    FormA &a = m_frame->instance<FormA>();
-    FormB &b = m_frame->instance<FormB>();
+    FormA &a = m_program->instance<FormA>();
+    FormB &b = m_program->instance<FormB>();
     a.show();
     QPointer<QWidget> halfLoaded;
     b.loadAction = [&] {
@@ -602,7 +602,7 @@ void TstFrame::errorInTargetLoadHandlerLeavesNoHalfLoadedForm()
     };
     bool afterHandOver = false;
     a.clickAction = [&] {
-        m_frame->handOver(a, b);
+        m_program->handOver(a, b);
         afterHandOver = true;
     };
     QTest::mouseClick(a.button, Qt::LeftButton);
@@ -621,7 +621,7 @@ void TstFrame::errorInTargetLoadHandlerLeavesNoHalfLoadedForm()
     QVERIFY(m_ends.isEmpty());
     QVERIFY(a.isLoaded());
     QVERIFY(a.window()->isVisible());
-    QCOMPARE(m_frame->loadedForms(), 1);
+    QCOMPARE(m_program->loadedForms(), 1);
     QCOMPARE(visibleWindows(), 1);
 
     // The next try builds the target afresh.
@@ -630,10 +630,10 @@ void TstFrame::errorInTargetLoadHandlerLeavesNoHalfLoadedForm()
     QVERIFY(afterHandOver);
     QVERIFY(b.isLoaded());
     QCOMPARE(b.edit->text(), QStringLiteral("design text"));
-    QCOMPARE(m_frame->loadedForms(), 1);
+    QCOMPARE(m_program->loadedForms(), 1);
 }
 
-void TstFrame::errorInFirstLoadReportsThenEnds_data()
+void TstProgram::errorInFirstLoadReportsThenEnds_data()
 {
     QTest::addColumn<Failure>("failure");
     QTest::newRow("overflow") << Failure::Overflow;
@@ -643,31 +643,31 @@ void TstFrame::errorInFirstLoadReportsThenEnds_data()
 
 // The first window fails to load: no window is left, so after the report the program ends, with
 // the failure's exit code.
-void TstFrame::errorInFirstLoadReportsThenEnds()
+void TstProgram::errorInFirstLoadReportsThenEnds()
 {
     QFETCH(Failure, failure);
-    FormA &a = m_frame->instance<FormA>();
+    FormA &a = m_program->instance<FormA>();
     a.loadAction = [&] { fail(failure); };
-    m_frame->invoke([&] { a.show(); });
+    m_program->invoke([&] { a.show(); });
 
     QVERIFY(!a.isLoaded());
-    QCOMPARE(m_frame->loadedForms(), 0);
+    QCOMPARE(m_program->loadedForms(), 0);
     QCOMPARE(m_dialogs->calls.size(), 1);
     QCOMPARE(events.size(), 2);
     QVERIFY(events[0].startsWith(QStringLiteral("report ")));
     QCOMPARE(events[1], QStringLiteral("end 1"));
-    QVERIFY(m_frame->hasEnded());
-    QCOMPARE(m_frame->exitCode(), 1);
+    QVERIFY(m_program->hasEnded());
+    QCOMPARE(m_program->exitCode(), 1);
 }
 
 // Every form's window closes this way, without a question: the one test of it short of the
 // end-to-end run.
-void TstFrame::closingTheLastWindowFromItsTitleBarEnds()
+void TstProgram::closingTheLastWindowFromItsTitleBarEnds()
 {
     // The program's own end action, not the test's.
-    m_frame->setEndAction([](int code) { QCoreApplication::exit(code); });
-    FormA &a = m_frame->instance<FormA>();
-    FormB &b = m_frame->instance<FormB>();
+    m_program->setEndAction([](int code) { QCoreApplication::exit(code); });
+    FormA &a = m_program->instance<FormA>();
+    FormB &b = m_program->instance<FormB>();
     a.show();
     b.show();
     QVERIFY(QTest::qWaitForWindowExposed(a.window()));
@@ -675,18 +675,18 @@ void TstFrame::closingTheLastWindowFromItsTitleBarEnds()
     // Not the last one: its form is unloaded and the program goes on.
     QVERIFY(b.window()->close());
     QVERIFY(!b.isLoaded());
-    QVERIFY(!m_frame->hasEnded());
+    QVERIFY(!m_program->hasEnded());
 
     QEventLoop loop;
     QTimer::singleShot(0, a.window(), [&a] { a.window()->close(); });
     QTimer::singleShot(5000, &loop, [&loop] { loop.exit(99); });
     QCOMPARE(loop.exec(), 0);
     QVERIFY(!a.isLoaded());
-    QCOMPARE(m_frame->loadedForms(), 0);
-    QVERIFY(m_frame->hasEnded());
-    QCOMPARE(m_frame->exitCode(), 0);
+    QCOMPARE(m_program->loadedForms(), 0);
+    QVERIFY(m_program->hasEnded());
+    QCOMPARE(m_program->exitCode(), 0);
     QVERIFY(m_dialogs->calls.isEmpty());
 }
 
-QTEST_MAIN(TstFrame)
-#include "tst_frame.moc"
+QTEST_MAIN(TstProgram)
+#include "tst_program.moc"

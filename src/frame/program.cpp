@@ -1,7 +1,8 @@
-#include "frame/frame.h"
+#include "frame/program.h"
 
 #include "platform/dialogs.h"
 #include "platform/runtime_error.h"
+#include "time_config.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -11,13 +12,13 @@
 namespace frame {
 namespace {
 
-Frame *theFrame = nullptr;
+Program *theProgram = nullptr;
 
 // Thrown by end() to leave the running handler at once; the handler's binding catches it.
 struct ProgramEnd
 { };
 
-const QString programName = QStringLiteral("time");
+const QString programName = QString::fromUtf16(time_config::programName);
 
 // Counts a handler as running for as long as it runs, however it leaves: the count is down again
 // before the error policy reports or ends.
@@ -37,40 +38,40 @@ private:
 
 } // namespace
 
-Frame::Frame()
+Program::Program()
     : m_endAction([](int code) { QCoreApplication::exit(code); })
 {
-    Q_ASSERT(!theFrame);
-    theFrame = this;
+    Q_ASSERT(!theProgram);
+    theProgram = this;
 }
 
-Frame::~Frame()
+Program::~Program()
 {
     m_instances.clear();
     // Windows unloaded by the last handlers are still waiting for their deferred delete.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    theFrame = nullptr;
+    theProgram = nullptr;
 }
 
-Frame &Frame::current()
+Program &Program::current()
 {
-    Q_ASSERT(theFrame);
-    return *theFrame;
+    Q_ASSERT(theProgram);
+    return *theProgram;
 }
 
-void Frame::handOver(Form &current, Form &target)
+void Program::handOver(Form &current, Form &target)
 {
     target.show();
     current.unload();
     target.load();
 }
 
-void Frame::end()
+void Program::end()
 {
     throw ProgramEnd {};
 }
 
-void Frame::runLoadHandler(const std::function<void()> &handler)
+void Program::runLoadHandler(const std::function<void()> &handler)
 {
     if (m_depth > 0) {
         // Inside the show of a running handler: that handler's binding deals with any error.
@@ -80,7 +81,7 @@ void Frame::runLoadHandler(const std::function<void()> &handler)
     invoke(handler);
 }
 
-void Frame::invoke(const std::function<void()> &handler) noexcept
+void Program::invoke(const std::function<void()> &handler) noexcept
 {
     if (m_ended)
         return;
@@ -108,24 +109,24 @@ void Frame::invoke(const std::function<void()> &handler) noexcept
     }
 }
 
-void Frame::formLoaded()
+void Program::formLoaded()
 {
     ++m_loaded;
 }
 
-void Frame::formUnloaded()
+void Program::formUnloaded()
 {
     --m_loaded;
     if (m_loaded == 0 && !m_ended)
         endNow(0);
 }
 
-void Frame::formLoadFailed()
+void Program::formLoadFailed()
 {
     --m_loaded;
 }
 
-void Frame::endNow(int code)
+void Program::endNow(int code)
 {
     // Unloading the forms below comes back here: each unload calls formUnloaded(), which ends the
     // program when the last form goes. m_ended, set before the first unload, makes that call
@@ -144,7 +145,7 @@ void Frame::endNow(int code)
     m_endAction(code);
 }
 
-void Frame::report(const QString &description)
+void Program::report(const QString &description)
 {
     platform::dialogs().messageBox(description, platform::MessageBoxStyle::Critical, programName);
 }

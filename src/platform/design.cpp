@@ -1,4 +1,4 @@
-#include "platform/look.h"
+#include "platform/design.h"
 
 #include <QApplication>
 #include <QPalette>
