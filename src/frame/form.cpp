@@ -1,6 +1,7 @@
 #include "frame/form.h"
 
 #include "frame/frame.h"
+#include "platform/host.h"
 #include "platform/look.h"
 
 #include <QAbstractButton>
@@ -76,7 +77,7 @@ void Form::show()
 {
     load();
     if (QWidget *w = window()) {
-        w->show();
+        platform::showWindow(w);
         w->raise();
         w->activateWindow();
     }

@@ -1,0 +1,54 @@
+#include "platform/host.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+
+#ifdef Q_OS_WASM
+#include <QFontDatabase>
+#include <emscripten.h>
+
+// Outside any namespace: Q_INIT_RESOURCE declares the resource's registration function where it
+// stands. The library is static, so without this call the linker would drop the resource.
+static void registerFaceResource()
+{
+    Q_INIT_RESOURCE(web_fonts);
+}
+
+// The page listens for this event (packaging/web/time.html).
+EM_JS(void, time_notify_page_of_end, (int code), {
+    if (typeof window !== "undefined")
+        window.dispatchEvent(new CustomEvent("timeended", { detail: code }));
+});
+#endif
+
+namespace platform {
+
+void addFormFaces()
+{
+#ifdef Q_OS_WASM
+    registerFaceResource();
+    for (const char *face : { ":/fonts/LiberationSans-Regular.ttf",
+             ":/fonts/LiberationSansNarrow-Bold.ttf" })
+        QFontDatabase::addApplicationFont(QLatin1String(face));
+#endif
+}
+
+void showWindow(QWidget *window)
+{
+#ifdef Q_OS_WASM
+    // showNormal() sets the state itself instead of taking the platform's default state.
+    window->showNormal();
+#else
+    window->show();
+#endif
+}
+
+void endRun(int code)
+{
+    QCoreApplication::exit(code);
+#ifdef Q_OS_WASM
+    time_notify_page_of_end(code);
+#endif
+}
+
+} // namespace platform
