@@ -45,9 +45,12 @@ void showWindow(QWidget *window)
 
 void endRun(int code)
 {
-    QCoreApplication::exit(code);
 #ifdef Q_OS_WASM
+    // QApplication::exec() in a page hands the browser its loop and never returns; the event
+    // loop it began is gone with its stack, so there is none to leave (exit() would reach for it).
     time_notify_page_of_end(code);
+#else
+    QCoreApplication::exit(code);
 #endif
 }
 

@@ -15,7 +15,7 @@ void addFormFaces();
 void showWindow(QWidget *window);
 
 // Ends the run with the code: leaves the event loop; in a page, whose event loop never returns,
-// also tells the page, which then shows that the program has ended.
+// tells the page instead, which then shows that the program has ended.
 void endRun(int code);
 
 } // namespace platform

@@ -85,6 +85,11 @@ QFont namedFont(const QString &family, double pointSize, bool bold)
     font.setUnderline(false);
     font.setStrikeOut(false);
     font.setStyleHint(QFont::SansSerif);
+#ifdef Q_OS_WASM
+    // Hinted as fontconfig has the faces hinted on Linux (slight: vertically only), so that the
+    // page draws the same pixels; without fontconfig Qt would not hint them at all.
+    font.setHintingPreference(QFont::PreferVerticalHinting);
+#endif
     return font;
 }
 
