@@ -25,13 +25,17 @@ function(time_web_link target)
     file(RELATIVE_PATH where ${PROJECT_SOURCE_DIR} ${source_dir})
     set(web_tests ${PROJECT_SOURCE_DIR}/tests/web)
     if(target IN_LIST TIME_WEB_NODE_TESTS)
-        target_link_options(${target} PRIVATE -O1 "SHELL:-s EXIT_RUNTIME=1")
+        # Node's own file system, for the inputs the replays read from the source tree.
+        target_link_options(${target} PRIVATE -O1 "SHELL:-s EXIT_RUNTIME=1" "SHELL:-s NODERAWFS=1")
         set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
             "${TIME_WEB_NODE};--no-experimental-fetch;${web_tests}/run-node.js")
     elseif(where MATCHES "^(tests|fuzz)(/|$)")
         target_link_options(${target} PRIVATE -O1 "SHELL:-s EXIT_RUNTIME=1" "SHELL:-s ASYNCIFY")
-        set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
-            "/usr/bin/python3;${web_tests}/run_chromium.py")
+        # QTest's waits give the page back to the browser (tests/web/yielding_sleep.cpp).
+        target_sources(${target} PRIVATE ${web_tests}/yielding_sleep.cpp)
+        # The test page sets the test's environment (QT_SCALE_FACTOR, say) in ENV.
+        set_target_properties(${target} PROPERTIES QT_WASM_EXTRA_EXPORTED_METHODS ENV
+            CROSSCOMPILING_EMULATOR "/usr/bin/python3;${web_tests}/run_chromium.py")
     elseif(target STREQUAL "time")
         target_link_options(${target} PRIVATE -Os "SHELL:-s ASYNCIFY")
     else()
@@ -40,6 +44,16 @@ function(time_web_link target)
     endif()
 endfunction()
 find_program(TIME_WEB_NODE node REQUIRED)
+
+# A page reads no files of this machine: the icon test gets the PNGs it compares with in its own
+# file system, at the same path.
+function(time_web_test_files)
+    if(TARGET tst_window_icon)
+        set(icons ${PROJECT_SOURCE_DIR}/packaging/icon)
+        target_link_options(tst_window_icon PRIVATE "SHELL:--embed-file ${icons}@${icons}")
+    endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL time_web_test_files)
 
 if(NOT TIME_BUILD_BENCH)
     # The floor that bench/web measures the page's start against.
@@ -79,8 +93,8 @@ function(time_web_finalize_all directory)
         get_target_property(type ${target} TYPE)
         get_target_property(finalized ${target} _qt_executable_is_finalized)
         if(type STREQUAL "EXECUTABLE" AND NOT finalized)
-            qt_finalize_target(${target})
             time_web_link(${target})
+            qt_finalize_target(${target})
         endif()
     endforeach()
     get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)

@@ -20,7 +20,6 @@ int main(int argc, char *argv[])
     // Every window uses the forms' font. Qt lays a line edit's text out in the application font
     // before the widget's own applies, so with another application font start-up would load and
     // match a second face that nothing shows.
-    platform::addFormFaces();
     QApplication::setFont(platform::formFont());
     // The frame's own count of loaded forms decides the end, not Qt's count of windows.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -26,6 +26,10 @@ namespace platform {
 void addFormFaces()
 {
 #ifdef Q_OS_WASM
+    static bool added = false;
+    if (added)
+        return;
+    added = true;
     registerFaceResource();
     for (const char *face : { ":/fonts/LiberationSans-Regular.ttf",
              ":/fonts/LiberationSansNarrow-Bold.ttf" })

@@ -6,8 +6,9 @@ class QWidget;
 
 namespace platform {
 
-// Makes the faces the forms are drawn with available. A page has no fontconfig and only the faces
-// Qt for wasm brings, so there the program carries the ones Linux draws the forms with.
+// Makes the faces the forms are drawn with available (namedFont() does, once). A page has no
+// fontconfig and only the faces Qt for wasm brings, so there the program carries the ones Linux
+// draws the forms with.
 void addFormFaces();
 
 // Shows a form's top-level window at its own size, with its title bar. (Qt for wasm shows every

@@ -1,5 +1,7 @@
 #include "platform/look.h"
 
+#include "platform/host.h"
+
 #include <QApplication>
 #include <QPalette>
 #include <QWidget>
@@ -86,6 +88,7 @@ QFont namedFont(const QString &family, double pointSize, bool bold)
     font.setStrikeOut(false);
     font.setStyleHint(QFont::SansSerif);
 #ifdef Q_OS_WASM
+    addFormFaces(); // before any font of the forms is matched
     // Hinted as fontconfig has the faces hinted on Linux (slight: vertically only), so that the
     // page draws the same pixels; without fontconfig Qt would not hint them at all.
     font.setHintingPreference(QFont::PreferVerticalHinting);
