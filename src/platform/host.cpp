@@ -5,6 +5,7 @@
 
 #ifdef Q_OS_WASM
 #include <QFontDatabase>
+
 #include <emscripten.h>
 
 // Outside any namespace: Q_INIT_RESOURCE declares the resource's registration function where it
@@ -15,10 +16,12 @@ static void registerFaceResource()
 }
 
 // The page listens for this event (packaging/web/time.html).
+// clang-format off
 EM_JS(void, time_notify_page_of_end, (int code), {
     if (typeof window !== "undefined")
         window.dispatchEvent(new CustomEvent("timeended", { detail: code }));
 });
+// clang-format on
 #endif
 
 namespace platform {
@@ -31,8 +34,8 @@ void addFormFaces()
         return;
     added = true;
     registerFaceResource();
-    for (const char *face : { ":/fonts/LiberationSans-Regular.ttf",
-             ":/fonts/LiberationSansNarrow-Bold.ttf" })
+    for (const char *face :
+        { ":/fonts/LiberationSans-Regular.ttf", ":/fonts/LiberationSansNarrow-Bold.ttf" })
         QFontDatabase::addApplicationFont(QLatin1String(face));
 #endif
 }

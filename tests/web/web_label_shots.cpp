@@ -53,7 +53,7 @@ int main(int argc, char *argv[])
         test_support::FakeDialogs dialogs;
         dialogs.texts = { QString::fromUtf16(time_config::expectedAnswer) };
         frame::Frame frame;
-        frame.setEndAction([](int) { });
+        frame.setEndAction([](int) {});
         frame.invoke([] { frmRestart().show(); });
 
         // As a person does in the page: the name typed over the box's text, then the three tools.
@@ -83,7 +83,7 @@ int main(int argc, char *argv[])
         test_support::FakeDialogs dialogs;
         dialogs.texts = { QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3") };
         frame::Frame frame;
-        frame.setEndAction([](int) { });
+        frame.setEndAction([](int) {});
         frame.invoke([] { frmRestart().show(); });
         QTest::mouseClick(frmRestart().nextButton(), Qt::LeftButton);
         ok = shoot(QStringLiteral("credit"), frmForm2().creditLabel()) && ok;

@@ -4,15 +4,16 @@
 // hands the page back for the time asked, through Asyncify, where it can: not while a modal box
 // already holds Asyncify's one suspension (then it spins, as before).
 #include <emscripten.h>
-
 #include <time.h>
 
 namespace {
 
+// clang-format off
 EM_JS(int, time_can_suspend, (), {
     return typeof Asyncify !== "undefined" && !Asyncify.currData
         && Asyncify.state === Asyncify.State.Normal;
 });
+// clang-format on
 
 } // namespace
 

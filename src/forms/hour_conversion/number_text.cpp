@@ -135,8 +135,7 @@ template<typename T> std::from_chars_result fromChars(const char *first, const c
     return std::from_chars(first, last, value, std::chars_format::general);
 }
 
-template<typename T>
-std::to_chars_result toChars(char *first, char *last, T value, int precision)
+template<typename T> std::to_chars_result toChars(char *first, char *last, T value, int precision)
 {
     return std::to_chars(first, last, value, std::chars_format::general, precision);
 }
@@ -170,8 +169,7 @@ template<typename T> std::from_chars_result fromChars(const char *first, const c
 }
 
 // As to_chars in the general format with a precision: printf's %g in the C locale.
-template<typename T>
-std::to_chars_result toChars(char *first, char *last, T value, int precision)
+template<typename T> std::to_chars_result toChars(char *first, char *last, T value, int precision)
 {
     const locale_t previous = uselocale(cLocale());
     const int length = std::snprintf(
