@@ -134,13 +134,34 @@ class Page:
         print(f"road: {step}: the label shows what Linux shows")
 
 
+# Notes every text the page's loading notice shows, from before the page's own scripts run.
+STATUS_WATCH = """
+window.loadingTexts = [];
+document.addEventListener("DOMContentLoaded", () => {
+  const status = document.getElementById("loading-status");
+  new MutationObserver(() => loadingTexts.push(status.textContent))
+    .observe(status, { childList: true, characterData: true, subtree: true });
+});
+"""
+
+
 def open_page(page, address):
+    page.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": STATUS_WATCH})
     page.driver.get(address + "/time.html")
     title = page.driver.title
     if title != "Zonavel for Velquari's":
         raise Failure(f"the page is titled {title!r}")
+    icon = page.driver.execute_script(
+        "const link = document.querySelector('link[rel=icon]');"
+        "return fetch(link.href).then(r => [r.status, r.headers.get('content-type')]);")
+    if icon != [200, "image/png"]:
+        raise Failure(f"the page's icon answers {icon}")
     wait_until("the program's screen", lambda: page.shown("screen"), timeout=120)
+    texts = page.driver.execute_script("return loadingTexts")
+    if not any(text.startswith("Downloading") for text in texts):
+        raise Failure(f"while loading, the page said {texts}")
     page.form_up()
+    print(f"road: the page is titled and has its icon; while loading it said {texts}")
 
 
 def ended(page):
