@@ -17,9 +17,9 @@ set(TIME_WEB_NODE_TESTS tst_text tst_name_tools tst_welcome tst_conversions tst_
 # How each executable links:
 # - the modal boxes run their own event loop (exec()), which in a page needs Asyncify; Qt's event
 #   dispatcher uses it when the program is linked with it. Only the window-free tests do without.
-# - the program and the floor (bench/floor) are optimised for size (-Os also has wasm-opt shrink the module,
-#   Asyncify's extra code included); the tests for a quicker link, and they end the runtime when
-#   main() returns, so that their runner gets the exit code.
+# - the program and the floor (bench/floor) are optimised for size: -Os also has wasm-opt shrink
+#   the module, Asyncify's extra code included. The tests link for speed (-O1), and they end the
+#   runtime when main() returns, so that their runner gets the exit code.
 function(time_web_link target)
     get_target_property(source_dir ${target} SOURCE_DIR)
     file(RELATIVE_PATH where ${PROJECT_SOURCE_DIR} ${source_dir})
@@ -61,8 +61,7 @@ if(NOT TIME_BUILD_BENCH)
 endif()
 
 # The faces the forms are drawn with on Linux, put into the program: a page has no fonts but the
-# ones Qt for wasm brings (Vera and DejaVu Sans).
-# platform/host.cpp registers them at start-up.
+# ones Qt for wasm brings (Vera and DejaVu Sans). platform::addFormFaces() registers them.
 function(time_web_add_fonts)
     set(qrc ${PROJECT_BINARY_DIR}/web/web_fonts.qrc)
     set(entries "")
