@@ -4,6 +4,7 @@
 #include "frame/window_icon.h"
 #include "platform/design.h"
 #include "platform/focus.h"
+#include "platform/host.h"
 #include "time_config.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     frame::Program program;
+    program.setEndAction(platform::endRun);
     program.invoke([] { frmRestart().show(); });
     return program.hasEnded() ? program.exitCode() : QApplication::exec();
 }

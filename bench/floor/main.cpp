@@ -31,6 +31,11 @@ int main(int argc, char *argv[])
     }
     text->setFocus();
 
+#ifdef Q_OS_WASM
+    // As the program shows its forms in a page: at their size, not full screen.
+    window.showNormal();
+#else
     window.show();
+#endif
     return QApplication::exec();
 }

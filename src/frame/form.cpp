@@ -2,6 +2,7 @@
 
 #include "frame/program.h"
 #include "platform/design.h"
+#include "platform/host.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -76,7 +77,7 @@ void Form::show()
 {
     load();
     if (QWidget *w = window()) {
-        w->show();
+        platform::showWindow(w);
         w->raise();
         w->activateWindow();
     }

@@ -208,6 +208,10 @@ void TstCaptionsFit::initTestCase()
     if (!scale.isEmpty())
         QCOMPARE(qApp->devicePixelRatio(), scale.toDouble());
     const QString face = qEnvironmentVariable("TIME_FORMS_FACE");
+#ifdef Q_OS_WASM
+    if (!face.isEmpty())
+        QSKIP("a page carries the forms' own faces: there is no system with DejaVu Sans alone");
+#endif
     if (!face.isEmpty())
         QCOMPARE(QFontInfo(platform::formFont()).family(), face);
     qInfo("scale %g, forms' face %s", qApp->devicePixelRatio(),

@@ -504,6 +504,10 @@ void TstProgram::pressBehindAModalBoxDoesNothing_data()
 // handler waits in the box, runs nothing; the box goes on as before.
 void TstProgram::pressBehindAModalBoxDoesNothing()
 {
+#ifdef Q_OS_WASM
+    QSKIP("in a page the box's exec() holds Asyncify's one suspension, so nothing run inside the "
+          "box can wait for the browser, which shows the box and fires the timers");
+#endif
     QFETCH(Box, box);
     QFETCH(Route, route);
     m_dialogs.reset(); // the real boxes

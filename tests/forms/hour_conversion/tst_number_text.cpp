@@ -5,11 +5,11 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include <bit>
 #include <cfloat>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 using namespace hour_conversion;
@@ -17,15 +17,24 @@ using platform::RuntimeError;
 
 namespace {
 
+// std::bit_cast, which emscripten's C++ library lacks.
+template<typename To, typename From> To bitCast(const From &from)
+{
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
+
 // Bit for bit, so that 0 and -0 differ and no fuzzy comparison hides a wrong last bit.
 bool sameBits(double a, double b)
 {
-    return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b);
+    return bitCast<quint64>(a) == bitCast<quint64>(b);
 }
 
 bool sameBits(float a, float b)
 {
-    return std::bit_cast<quint32>(a) == std::bit_cast<quint32>(b);
+    return bitCast<quint32>(a) == bitCast<quint32>(b);
 }
 
 QByteArray exact(double v)
@@ -370,7 +379,7 @@ void TstNumberText::textsMatchPrintf()
 {
     for (quint32 bits = 0; bits < 0x7f800000u; bits += 0x2345u) {
         for (const quint32 sign : { 0u, 0x80000000u }) {
-            const float value = std::bit_cast<float>(bits | sign);
+            const float value = bitCast<float>(bits | sign);
             const QString got = hour_conversion::singleToText(value);
             const QString expected = printfG(value, 7);
             if (got != expected)
@@ -380,7 +389,7 @@ void TstNumberText::textsMatchPrintf()
     }
     for (quint64 bits = 0; bits < 0x7ff0000000000000u; bits += 0x0000a3d70a3d70a3u) {
         for (const quint64 sign : { quint64(0), quint64(1) << 63 }) {
-            const double value = std::bit_cast<double>(bits | sign);
+            const double value = bitCast<double>(bits | sign);
             const QString got = hour_conversion::doubleToText(value);
             const QString expected = printfG(value, 15);
             if (got != expected)

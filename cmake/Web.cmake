@@ -1,0 +1,116 @@
+# The web build (WebAssembly with emscripten and a static Qt for wasm; scripts/build-web makes
+# both). Included by the top-level CMakeLists.txt when EMSCRIPTEN is set.
+
+# The error policy catches the program's own exceptions. Qt for wasm is built without them and
+# links with catching off; the program compiles with them, and its link turns catching back on.
+# (A link library comes after Qt's link options on the command line, so this one wins.)
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+link_libraries("-sDISABLE_EXCEPTION_CATCHING=0")
+# Qt's wasm options add -O2 to every compile; the program is small next to Qt, so -Os throughout.
+add_compile_options(-Os)
+
+# The tests that need no window run under Node; the others in a headless Chromium.
+set(TIME_WEB_NODE_TESTS tst_text tst_name_tools tst_welcome tst_conversions tst_number_text
+    replay_number_text replay_backwards replay_welcome)
+
+# How each executable links:
+# - the modal boxes run their own event loop (exec()), which in a page needs Asyncify; Qt's event
+#   dispatcher uses it when the program is linked with it. Only the window-free tests do without.
+# - the program and the floor (bench/floor) are optimised for size: -Os also has wasm-opt shrink
+#   the module, Asyncify's extra code included. The tests link for speed (-O1), and they end the
+#   runtime when main() returns, so that their runner gets the exit code.
+function(time_web_link target)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    file(RELATIVE_PATH where ${PROJECT_SOURCE_DIR} ${source_dir})
+    set(web_tests ${PROJECT_SOURCE_DIR}/tests/web)
+    if(target IN_LIST TIME_WEB_NODE_TESTS)
+        # Node's own file system, for the inputs the replays read from the source tree.
+        target_link_options(${target} PRIVATE -O1 "SHELL:-s EXIT_RUNTIME=1" "SHELL:-s NODERAWFS=1")
+        set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
+            "${TIME_WEB_NODE};--no-experimental-fetch;${web_tests}/run-node.js")
+    elseif(where MATCHES "^(tests|fuzz)(/|$)")
+        target_link_options(${target} PRIVATE -O1 "SHELL:-s EXIT_RUNTIME=1" "SHELL:-s ASYNCIFY")
+        # QTest's waits give the page back to the browser (tests/web/yielding_sleep.cpp).
+        target_sources(${target} PRIVATE ${web_tests}/yielding_sleep.cpp)
+        # The test page sets the test's environment (QT_SCALE_FACTOR, say) in ENV.
+        set_target_properties(${target} PROPERTIES QT_WASM_EXTRA_EXPORTED_METHODS ENV
+            CROSSCOMPILING_EMULATOR "/usr/bin/python3;${web_tests}/run_chromium.py")
+    elseif(target STREQUAL "time")
+        target_link_options(${target} PRIVATE -Os "SHELL:-s ASYNCIFY")
+    else()
+        # The floor opens no box.
+        target_link_options(${target} PRIVATE -Os)
+    endif()
+endfunction()
+find_program(TIME_WEB_NODE node REQUIRED)
+
+# A page reads no files of this machine: the icon test gets the PNGs it compares with in its own
+# file system, at the same path.
+function(time_web_test_files)
+    if(TARGET tst_window_icon)
+        set(icons ${PROJECT_SOURCE_DIR}/packaging/icon)
+        target_link_options(tst_window_icon PRIVATE "SHELL:--embed-file ${icons}@${icons}")
+    endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL time_web_test_files)
+
+if(NOT TIME_BUILD_BENCH)
+    # The floor that bench/web measures the page's start against.
+    add_subdirectory(bench/floor)
+endif()
+
+# The faces the forms are drawn with on Linux, put into the program: a page has no fonts but the
+# ones Qt for wasm brings (Vera and DejaVu Sans). platform::addFormFaces() registers them.
+function(time_web_add_fonts)
+    set(qrc ${PROJECT_BINARY_DIR}/web/web_fonts.qrc)
+    set(entries "")
+    foreach(face
+            /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf
+            /usr/share/fonts/truetype/liberation/LiberationSansNarrow-Bold.ttf)
+        if(NOT EXISTS ${face})
+            message(FATAL_ERROR "${face} is missing (scripts/setup web installs it)")
+        endif()
+        get_filename_component(name ${face} NAME)
+        string(APPEND entries "    <file alias=\"${name}\">${face}</file>\n")
+    endforeach()
+    file(WRITE ${qrc}.in "<RCC>\n  <qresource prefix=\"/fonts\">\n${entries}  </qresource>\n</RCC>\n")
+    configure_file(${qrc}.in ${qrc} COPYONLY)
+    qt_add_resources(web_fonts_resource ${qrc})
+    add_library(time_web_fonts_resource OBJECT ${web_fonts_resource})
+    target_link_libraries(time_web_fonts_resource PRIVATE Qt6::Core)
+    target_sources(time_platform PRIVATE $<TARGET_OBJECTS:time_web_fonts_resource>)
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL time_web_add_fonts)
+
+# Every executable gets what Qt for wasm adds to its programs (the page, qtloader.js and the
+# runtime methods that Qt's own JavaScript calls); run at the end of the top-level directory, when
+# every target exists.
+function(time_web_finalize_all directory)
+    get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        get_target_property(finalized ${target} _qt_executable_is_finalized)
+        if(type STREQUAL "EXECUTABLE" AND NOT finalized)
+            time_web_link(${target})
+            qt_finalize_target(${target})
+        endif()
+    endforeach()
+    get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+    foreach(subdirectory IN LISTS subdirectories)
+        time_web_finalize_all(${subdirectory})
+    endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL time_web_finalize_all ${CMAKE_SOURCE_DIR})
+
+# The folder to serve: the page, its loader, the program and the icon.
+function(time_web_install)
+    include(${PROJECT_SOURCE_DIR}/packaging/Identity.cmake)
+    set(web ${PROJECT_SOURCE_DIR}/packaging/web)
+    configure_file(${web}/time.html ${PROJECT_BINARY_DIR}/web/time.html @ONLY)
+    install(FILES ${PROJECT_BINARY_DIR}/web/time.html
+        $<TARGET_FILE_DIR:time>/time.js $<TARGET_FILE_DIR:time>/time.wasm
+        $<TARGET_FILE_DIR:time>/qtloader.js
+        ${PROJECT_SOURCE_DIR}/packaging/icon/time-32.png
+        DESTINATION .)
+endfunction()

@@ -1,0 +1,22 @@
+// What differs between a desktop and a web page as the program's host: showing a window, the faces
+// at hand, and the end of a run. On the desktop each is the plain toolkit call.
+#pragma once
+
+class QWidget;
+
+namespace platform {
+
+// Makes the faces the forms are drawn with available (namedFont() does, once). A page has no
+// fontconfig and only the faces Qt for wasm brings, so there the program carries the ones Linux
+// draws the forms with.
+void addFormFaces();
+
+// Shows a form's top-level window at its own size, with its title bar. (Qt for wasm shows every
+// top-level window that is no dialog full screen.)
+void showWindow(QWidget *window);
+
+// Ends the run with the code: leaves the event loop; in a page, whose event loop never returns,
+// tells the page instead, which then shows that the program has ended.
+void endRun(int code);
+
+} // namespace platform

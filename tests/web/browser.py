@@ -1,0 +1,62 @@
+"""Debian's Chromium, headless, driven through chromium-driver, and a static server for the page.
+Shared by the web build's tests and bench/web."""
+
+import contextlib
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+
+CHROMIUM = "/usr/lib/chromium/chromium"
+CHROMEDRIVER = "/usr/bin/chromedriver"
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+@contextlib.contextmanager
+def serve(folder):
+    """Serves folder on 127.0.0.1 at a free port; yields the base address."""
+    server = subprocess.Popen([sys.executable, os.path.join(HERE, "serve.py"), folder, "0"],
+                              stdout=subprocess.PIPE, text=True)
+    try:
+        page = server.stdout.readline().strip()
+        if not page:
+            raise RuntimeError("the page server did not start")
+        yield page.rsplit("/", 1)[0]
+    finally:
+        server.terminate()
+        server.wait(10)
+
+
+@contextlib.contextmanager
+def chromium(width=1280, height=800, cache=True):
+    """A fresh headless Chromium with its viewport pinned to width x height CSS pixels at a scale
+    of 1 (a --window-size screenshot would be stretched). cache=False turns its HTTP cache off."""
+    profile = tempfile.mkdtemp(prefix="time-web-chromium-")
+    options = webdriver.ChromeOptions()
+    options.binary_location = CHROMIUM
+    arguments = ["--headless", "--disable-gpu", "--enable-unsafe-swiftshader", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update",
+                 "--disable-sync", "--disable-default-apps", "--mute-audio",
+                 "--user-data-dir=" + profile]
+    if os.geteuid() == 0:
+        # Chromium's sandbox refuses to run as root; as any other user it stays on.
+        arguments.append("--no-sandbox")
+    for argument in arguments:
+        options.add_argument(argument)
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+    try:
+        driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                               {"width": width, "height": height, "deviceScaleFactor": 1,
+                                "mobile": False})
+        if not cache:
+            driver.execute_cdp_cmd("Network.enable", {})
+            driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
+        yield driver
+    finally:
+        driver.quit()
+        shutil.rmtree(profile, ignore_errors=True)

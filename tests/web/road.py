@@ -1,0 +1,249 @@
+#!/usr/bin/python3
+"""Roads through the program in its page, in Debian's headless Chromium, as a person takes them:
+the mouse on the forms' buttons, the keyboard in the text boxes and the boxes.
+
+  road.py --dist build-web/dist --shots FOLDER --name NAME [--road full|try_again]
+
+full:      type a name, the three tools, Next, the answer in the input box, 5 with "Canada to
+           India" and "India to UK", Exit, Yes, and the page that says the program has ended.
+try_again: Next, three wrong answers, the message box's OK, the try-again window, Restart, the
+           fresh name form's letter count; then its window closed from its title bar, and the
+           ended page's "Start again" brings the name form back.
+
+What the page shows is read from its pixels: each result label must show, pixel for pixel, the
+picture of the same label that the Linux build drew on the offscreen platform after the same
+steps (FOLDER, written by web_label_shots, which also checked the sentence). The page is served
+from 127.0.0.1; the viewport is pinned to 1280 x 800.
+"""
+
+import argparse
+import base64
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import browser  # noqa: E402
+import png  # noqa: E402
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+from selenium.webdriver.common.actions.action_builder import ActionBuilder  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
+
+# Qt for wasm draws each form with its title bar; the first client pixel of every form window is
+# here on the page (the window stands at the top left corner of the screen, as road checks).
+CLIENT = (0, 26)
+FORM_COLOUR = (48, 140, 198)  # the system highlight colour the name form is painted in
+# Where the labels stand in their windows, in pixels (the forms' twips / 15).
+LABELS = {"letters": (0, 104), "backwards": (0, 104), "fresh_letters": (0, 104),
+          "canada_to_india": (16, 448), "india_to_uk": (16, 448),
+          "credit": (0, 0), "wrong": (48, 88)}
+# Centres of the controls pressed, in window pixels.
+NAME_BOX, HIGHLIGHT, COUNT, BACKWARDS, NEXT = (104, 56), (264, 64), (264, 104), (264, 144), (264, 192)
+HOUR_BOX, EXIT = (144, 48), (276, 40)
+CANADA_TO_INDIA, INDIA_TO_UK = (52, 168), (248, 328)
+RESTART = (264, 192)
+WAIT = 30.0
+# The most a pixel's channel may differ from the Linux picture's.
+TOLERANCE = 2
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_until(what, check, timeout=WAIT):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = check()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out waiting for {what}")
+        time.sleep(0.1)
+
+
+class Page:
+    def __init__(self, driver, shots):
+        self.driver = driver
+        self.shots = shots
+
+    def grab(self, x, y, width, height):
+        """The page's pixels in that rectangle of CSS pixels."""
+        shot = self.driver.execute_cdp_cmd("Page.captureScreenshot", {
+            "format": "png", "captureBeyondViewport": False,
+            "clip": {"x": x, "y": y, "width": width, "height": height, "scale": 1}})
+        return png.read(base64.b64decode(shot["data"]))
+
+    def shown(self, element):
+        return self.driver.execute_script(
+            f"return getComputedStyle(document.getElementById('{element}')).display") != "none"
+
+    def click(self, at):
+        x, y = CLIENT[0] + at[0], CLIENT[1] + at[1]
+        actions = ActionBuilder(self.driver)
+        actions.pointer_action.move_to_location(x, y).click()
+        actions.perform()
+        time.sleep(0.3)
+
+    def keys(self, *keys):
+        ActionChains(self.driver).send_keys(*keys).perform()
+        time.sleep(0.3)
+
+    def select_all_and_type(self, text):
+        ActionChains(self.driver).key_down(Keys.CONTROL).send_keys("a").key_up(Keys.CONTROL) \
+            .send_keys(text).perform()
+        time.sleep(0.3)
+
+    def form_up(self):
+        """Waits for a form window at its place: its first client pixel in the form's colour under
+        the white edge of its title bar."""
+        def up():
+            corner = self.grab(CLIENT[0], CLIENT[1] - 2, 4, 4)
+            return corner[0][1] == (255, 255, 255) and corner[2][1] != (255, 255, 255)
+        wait_until("a form window", up)
+
+    def expect_label(self, step):
+        """Waits until the label shows the Linux build's picture of it for this step, at its
+        place in the window."""
+        with open(os.path.join(self.shots, step + ".png"), "rb") as f:
+            picture = png.read(f.read())
+        x, y = CLIENT[0] + LABELS[step][0], CLIENT[1] + LABELS[step][1]
+        # The label reaches past the window's right edge by a pixel: compare what the window shows.
+        width = min(len(picture[0]), 312 - LABELS[step][0])
+        picture = [row[:width] for row in picture]
+        # The label at its place, or a few pixels off it, which tells a shifted label from a wrong
+        # one. Antialiased edges of large glyphs may round a level apart; a wrong or moved text
+        # differs in hundreds of pixels by far more.
+        left, top = max(0, x - 4), max(0, y - 4)
+        best = None
+
+        def matches():
+            nonlocal best
+            region = self.grab(left, top, width + 8, len(picture) + 8)
+            best = min((png.differences(picture, region, dx, dy), (dx - (x - left), dy - (y - top)))
+                       for dy in range(len(region) - len(picture) + 1)
+                       for dx in range(len(region[0]) - width + 1))
+            (count, largest), offset = best
+            return largest <= TOLERANCE and offset == (0, 0)
+        try:
+            wait_until(f"the label of step {step}", matches, timeout=10)
+        except Failure:
+            (count, largest), offset = best
+            raise Failure(f"the label of step {step} does not show what the Linux build drew: "
+                          f"at best {count} pixels differ, by up to {largest}, {offset} off its place")
+        print(f"road: {step}: the label shows what Linux shows")
+
+
+# Notes every text the page's loading notice shows, from before the page's own scripts run.
+STATUS_WATCH = """
+window.loadingTexts = [];
+document.addEventListener("DOMContentLoaded", () => {
+  const status = document.getElementById("loading-status");
+  new MutationObserver(() => loadingTexts.push(status.textContent))
+    .observe(status, { childList: true, characterData: true, subtree: true });
+});
+"""
+
+
+def open_page(page, address):
+    page.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": STATUS_WATCH})
+    page.driver.get(address + "/time.html")
+    title = page.driver.title
+    if title != "Zonavel for Velquari's":
+        raise Failure(f"the page is titled {title!r}")
+    icon = page.driver.execute_script(
+        "const link = document.querySelector('link[rel=icon]');"
+        "return fetch(link.href).then(r => [r.status, r.headers.get('content-type')]);")
+    if icon != [200, "image/png"]:
+        raise Failure(f"the page's icon answers {icon}")
+    wait_until("the program's screen", lambda: page.shown("screen"), timeout=120)
+    texts = page.driver.execute_script("return loadingTexts")
+    if not any(text.startswith("Downloading") for text in texts):
+        raise Failure(f"while loading, the page said {texts}")
+    page.form_up()
+    print(f"road: the page is titled and has its icon; while loading it said {texts}")
+
+
+def ended(page):
+    wait_until("the ended page", lambda: page.shown("ended"))
+    text = page.driver.find_element("id", "ended").text
+    if "has ended" not in text or "Start again" not in text:
+        raise Failure(f"the ended page reads {text!r}")
+    print("road: the page says the program has ended")
+
+
+def full(page, name):
+    page.click(NAME_BOX)
+    page.select_all_and_type(name)
+    page.click(HIGHLIGHT)
+    page.click(COUNT)
+    page.expect_label("letters")
+    page.click(BACKWARDS)
+    page.expect_label("backwards")
+    page.click(NEXT)
+    time.sleep(1)  # the input box opens
+    page.keys(os.environ.get("TIME_EXPECTED_ANSWER", "1992"), Keys.ENTER)
+    page.form_up()
+    page.click(HOUR_BOX)
+    page.keys("5")
+    page.click(CANADA_TO_INDIA)
+    page.expect_label("canada_to_india")
+    page.click(INDIA_TO_UK)
+    page.expect_label("india_to_uk")
+    page.click(EXIT)
+    time.sleep(1)  # the question opens; Yes is its default button
+    page.keys(Keys.ENTER)
+    ended(page)
+
+
+def try_again(page, name):
+    page.click(NEXT)
+    for answer in ("1", "2", "3"):
+        time.sleep(1)
+        page.keys(answer, Keys.ENTER)
+    time.sleep(1)  # the wrong-answer box; OK closes it
+    page.keys(Keys.ENTER)
+    page.expect_label("credit")
+    page.expect_label("wrong")
+    page.click(RESTART)
+    page.form_up()
+    page.click(COUNT)
+    page.expect_label("fresh_letters")
+    # The close box at the title bar's right end: the only window goes, and the program with it.
+    corner = CLIENT[0] + 312 - 12, CLIENT[1] - 13
+    actions = ActionBuilder(page.driver)
+    actions.pointer_action.move_to_location(*corner).click()
+    actions.perform()
+    ended(page)
+    page.driver.find_element("id", "start-again").click()
+    wait_until("the program's screen again", lambda: page.shown("screen"), timeout=120)
+    page.form_up()
+    page.click(COUNT)
+    page.expect_label("fresh_letters")
+    print("road: Start again brought a fresh name form")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--dist", required=True)
+    parser.add_argument("--shots", required=True)
+    parser.add_argument("--name", default="Alice")
+    parser.add_argument("--road", choices=("full", "try_again"), default="full")
+    args = parser.parse_args()
+    with browser.serve(args.dist) as address, browser.chromium() as driver:
+        page = Page(driver, args.shots)
+        try:
+            open_page(page, address)
+            {"full": full, "try_again": try_again}[args.road](page, args.name)
+        except Failure as failure:
+            driver.save_screenshot(os.path.join(args.shots, f"failed-{args.road}.png"))
+            for entry in driver.get_log("browser"):
+                print("console:", entry["message"][:300], file=sys.stderr)
+            print(f"road {args.road}: FAIL: {failure}", file=sys.stderr)
+            return 1
+    print(f"road {args.road}: passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
