@@ -21,11 +21,16 @@ def write(path, width, height, rgb):
 
 
 def read(path):
-    """(width, height, RGB bytes) of an 8-bit, non-interlaced RGB or RGBA PNG."""
+    """(width, height, RGB bytes) of the PNG file at path."""
     with open(path, "rb") as f:
-        data = f.read()
+        return decode(f.read())
+
+
+def decode(data):
+    """(width, height, RGB bytes) of the bytes of an 8-bit, non-interlaced grey, grey and alpha,
+    RGB or RGBA PNG (what Chromium's screenshots and QImage::save write); alpha is dropped."""
     if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise ValueError(f"{path} is not a PNG")
+        raise ValueError("not a PNG file")
     pos, idat, header = 8, b"", None
     while pos < len(data):
         length, kind = struct.unpack(">I4s", data[pos:pos + 8])
@@ -35,10 +40,12 @@ def read(path):
             header = struct.unpack(">IIBBBBB", body)
         elif kind == b"IDAT":
             idat += body
+        elif kind == b"IEND":
+            break
     width, height, depth, colour, _, _, interlace = header
-    if depth != 8 or colour not in (2, 6) or interlace:
-        raise ValueError(f"{path} is not an 8-bit RGB or RGBA PNG without interlacing")
-    channels = 3 if colour == 2 else 4
+    channels = {0: 1, 2: 3, 4: 2, 6: 4}.get(colour)
+    if depth != 8 or channels is None or interlace:
+        raise ValueError(f"unsupported PNG: depth {depth}, colour type {colour}")
     stride = width * channels
     raw = zlib.decompress(idat)
     rows, previous = [], bytearray(stride)
@@ -60,7 +67,18 @@ def read(path):
                 pa, pb, pc = abs(guess - left), abs(guess - up), abs(guess - corner)
                 nearest = left if pa <= pb and pa <= pc else up if pb <= pc else corner
                 line[i] = (line[i] + nearest) & 0xFF
-        rows.append(bytes(line) if channels == 3 else bytes(
-            b for px in range(width) for b in line[px * 4:px * 4 + 3]))
+        if channels == 3:
+            rows.append(bytes(line))
+        elif channels == 4:
+            rows.append(bytes(b for px in range(width) for b in line[px * 4:px * 4 + 3]))
+        else:
+            rows.append(bytes(v for v in line[::channels] for _ in range(3)))
         previous = line
     return width, height, b"".join(rows)
+
+
+def pixel_rows(width, height, rgb):
+    """The picture as a list of rows of (r, g, b) tuples."""
+    stride = width * 3
+    return [[tuple(rgb[y * stride + x:y * stride + x + 3]) for x in range(0, stride, 3)]
+            for y in range(height)]

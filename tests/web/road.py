@@ -22,7 +22,9 @@ import os
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, here)
+sys.path.insert(0, os.path.join(here, "..", "support"))
 import browser  # noqa: E402
 import png  # noqa: E402
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
@@ -45,6 +47,21 @@ RESTART = (264, 192)
 WAIT = 30.0
 # The most a pixel's channel may differ from the Linux picture's.
 TOLERANCE = 2
+
+
+def differences(picture, screen, x, y):
+    """How many pixels of picture differ from screen's with picture's top left at (x, y), and by
+    how much at most in any channel."""
+    count, largest = 0, 0
+    for dy, row in enumerate(picture):
+        shown = screen[y + dy][x:x + len(row)]
+        if shown == row:
+            continue
+        for a, b in zip(row, shown):
+            if a != b:
+                count += 1
+                largest = max(largest, max(abs(a[i] - b[i]) for i in range(3)))
+    return count, largest
 
 
 class Failure(Exception):
@@ -72,7 +89,7 @@ class Page:
         shot = self.driver.execute_cdp_cmd("Page.captureScreenshot", {
             "format": "png", "captureBeyondViewport": False,
             "clip": {"x": x, "y": y, "width": width, "height": height, "scale": 1}})
-        return png.read(base64.b64decode(shot["data"]))
+        return png.pixel_rows(*png.decode(base64.b64decode(shot["data"])))
 
     def shown(self, element):
         return self.driver.execute_script(
@@ -106,7 +123,7 @@ class Page:
         """Waits until the label shows the Linux build's picture of it for this step, at its
         place in the window."""
         with open(os.path.join(self.shots, step + ".png"), "rb") as f:
-            picture = png.read(f.read())
+            picture = png.pixel_rows(*png.decode(f.read()))
         x, y = CLIENT[0] + LABELS[step][0], CLIENT[1] + LABELS[step][1]
         # The label reaches past the window's right edge by a pixel: compare what the window shows.
         width = min(len(picture[0]), 312 - LABELS[step][0])
@@ -120,7 +137,7 @@ class Page:
         def matches():
             nonlocal best
             region = self.grab(left, top, width + 8, len(picture) + 8)
-            best = min((png.differences(picture, region, dx, dy), (dx - (x - left), dy - (y - top)))
+            best = min((differences(picture, region, dx, dy), (dx - (x - left), dy - (y - top)))
                        for dy in range(len(region) - len(picture) + 1)
                        for dx in range(len(region[0]) - width + 1))
             (count, largest), offset = best
