@@ -59,14 +59,25 @@ set(TIME_WEB_ASYNCIFY_REMOVE
     # types, variants and casts.
     "operator*new*" "qt_message_print*" "qt_message_output*" "QMessageLogger::*" "qt_assert*"
     "QDebug::*" "QTextStream::*" "QLoggingCategory::*" "QMetaType::*" "QVariant::*"
-    "QObjectData::dynamicMetaObject*" "QMetaObject::cast*"
+    "QObjectData::dynamicMetaObject*" "QMetaObject::cast*" "QMetaObject::tr*"
+    "QUntypedPropertyBinding*" "QAccessibleWidget::widget*"
+    "QAccessibleAbstractScrollArea::abstractScrollArea*"
+    # Containers, strings and what frees them (the program's copies of them call through
+    # exception-catching wrappers, which Asyncify takes to reach anything).
+    "QString::*" "QList<*>::*" "QArrayDataPointer<*>::*" "QtPrivate::QPodArrayOps<*>::*"
+    "QtPrivate::QGenericArrayOps<*>::*" "QtPrivate::QMovableArrayOps<*>::*" "QHash<*>::*"
+    "QHashPrivate::*" "unsigned*QHashPrivate::calculateHash<*>*" "std::__2::basic_string<*>::*"
+    "std::__2::locale::*" "std::__2::__libcpp_deallocate*" "std::terminate*"
+    "std::__2::allocator<*>::*" "std::__2::allocator_traits<*>::*" "QPersistentModelIndex::*"
+    "QEvent::~QEvent*" "QBasicTimer::*"
     # Drawing, faces, images and the libraries under them.
     "hb_*" "FT_*" "ft_*" "tt_*" "af_*" "cff_*" "png_*" "pcre2_*" "_pcre2_*" "inflate*" "deflate*"
     "QRasterPaintEngine::*" "QPaintEngineEx::*" "QEmulationPaintEngine*" "QPainter::*"
     "QPainterPath::*" "QRasterizer*" "QStroker*" "QDashStroker*" "QImage::*" "QImageReader*"
     "QImageIOHandler*" "QPngHandler*" "QPixmap*" "QPlatformPixmap*" "QRasterPlatformPixmap*"
     "QIcon*" "QFontEngine*" "QFreetypeFace*" "QFontDatabase*" "QFontMetrics*" "QTextEngine::*"
-    "QTextLayout::*" "QWidgetRepaintManager::*" "QWidgetPrivate::drawWidget*"
+    "QTextLayout::*" "QBrush::*" "QFont::*" "QTextFormat::*" "QStyleOption*"
+    "QWidgetRepaintManager::*" "QWidgetPrivate::drawWidget*"
     "QWidgetPrivate::paintSiblingsRecursive*" "QBackingStore*" "QWasmBackingStore*"
     # Styles (they draw and measure), locales and dates.
     "QStyleSheetStyle*" "QRenderRule*" "QCommonStyle*" "QFusionStyle*" "QWindowsStyle*"
