@@ -37,13 +37,55 @@ function(time_web_link target)
         set_target_properties(${target} PROPERTIES QT_WASM_EXTRA_EXPORTED_METHODS ENV
             CROSSCOMPILING_EMULATOR "/usr/bin/python3;${web_tests}/run_chromium.py")
     elseif(target STREQUAL "time")
-        target_link_options(${target} PRIVATE -Os "SHELL:-s ASYNCIFY")
+        target_link_options(${target} PRIVATE -Os "SHELL:-s ASYNCIFY"
+            "SHELL:-s ASYNCIFY_REMOVE=@${PROJECT_BINARY_DIR}/web/asyncify-remove.txt")
+        set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
+            ${PROJECT_BINARY_DIR}/web/asyncify-remove.txt)
     else()
         # The floor opens no box.
         target_link_options(${target} PRIVATE -Os)
     endif()
 endfunction()
 find_program(TIME_WEB_NODE node REQUIRED)
+
+# Asyncify instruments every function that can be on the stack when a box's exec() suspends, and
+# takes any indirect call (a virtual, a callback) to reach one: most of Qt. These never are: they
+# never start an event loop, nor call back into code that can (a slot, an event handler), so the
+# program leaves them out (a smaller module that the browser compiles sooner). Nothing that
+# dispatches events, emits signals or runs a menu or a box may join the list; the roads through
+# the page go through every box.
+set(TIME_WEB_ASYNCIFY_REMOVE
+    # Allocation (no new-handler is set), messages (the handlers only print or hold them), meta
+    # types, variants and casts.
+    "operator*new*" "qt_message_print*" "qt_message_output*" "QMessageLogger::*" "qt_assert*"
+    "QDebug::*" "QTextStream::*" "QLoggingCategory::*" "QMetaType::*" "QVariant::*"
+    "QObjectData::dynamicMetaObject*" "QMetaObject::cast*" "QMetaObject::tr*"
+    "QUntypedPropertyBinding*" "QAccessibleWidget::widget*"
+    "QAccessibleAbstractScrollArea::abstractScrollArea*"
+    # Containers, strings and what frees them (the program's copies of them call through
+    # exception-catching wrappers, which Asyncify takes to reach anything).
+    "QString::*" "QList<*>::*" "QArrayDataPointer<*>::*" "QtPrivate::QPodArrayOps<*>::*"
+    "QtPrivate::QGenericArrayOps<*>::*" "QtPrivate::QMovableArrayOps<*>::*" "QHash<*>::*"
+    "QHashPrivate::*" "unsigned*QHashPrivate::calculateHash<*>*" "std::__2::basic_string<*>::*"
+    "std::__2::locale::*" "std::__2::__libcpp_deallocate*" "std::terminate*"
+    "std::__2::allocator<*>::*" "std::__2::allocator_traits<*>::*" "QPersistentModelIndex::*"
+    "QEvent::~QEvent*" "QBasicTimer::*"
+    # Drawing, faces, images and the libraries under them.
+    "hb_*" "FT_*" "ft_*" "tt_*" "af_*" "cff_*" "png_*" "pcre2_*" "_pcre2_*" "inflate*" "deflate*"
+    "QRasterPaintEngine::*" "QPaintEngineEx::*" "QEmulationPaintEngine*" "QPainter::*"
+    "QPainterPath::*" "QRasterizer*" "QStroker*" "QDashStroker*" "QImage::*" "QImageReader*"
+    "QImageIOHandler*" "QPngHandler*" "QPixmap*" "QPlatformPixmap*" "QRasterPlatformPixmap*"
+    "QIcon*" "QFontEngine*" "QFreetypeFace*" "QFontDatabase*" "QFontMetrics*" "QTextEngine::*"
+    "QTextLayout::*" "QBrush::*" "QFont::*" "QTextFormat::*" "QStyleOption*"
+    "QWidgetRepaintManager::*" "QWidgetPrivate::drawWidget*"
+    "QWidgetPrivate::paintSiblingsRecursive*" "QBackingStore*" "QWasmBackingStore*"
+    # Styles (they draw and measure), locales and dates.
+    "QStyleSheetStyle*" "QRenderRule*" "QCommonStyle*" "QFusionStyle*" "QWindowsStyle*"
+    "QCalendar*" "QLocale*" "QDateTime*"
+    # Parts of Qt the program never shows: graphics views, file dialogs, MDI, OpenGL.
+    "QGraphics*" "QFileDialog*" "QFileSystemModel*" "QMdi*" "QOpenGL*" "QRhi*")
+list(JOIN TIME_WEB_ASYNCIFY_REMOVE "\n" remove)
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/web/asyncify-remove.txt CONTENT "${remove}\n" @ONLY)
 
 # A page reads no files of this machine: the icon test gets the PNGs it compares with in its own
 # file system, at the same path.
