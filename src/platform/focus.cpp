@@ -64,6 +64,18 @@ bool isTextBox(const QWidget *widget)
     return qobject_cast<const QPlainTextEdit *>(widget) || qobject_cast<const QTextEdit *>(widget);
 }
 
+// A copy of the option as the platform's style would get it without the focus.
+template<class Option> Option withoutFocus(const QStyleOption *option)
+{
+    Option plain;
+    if (const auto *typed = qstyleoption_cast<const Option *>(option))
+        plain = *typed;
+    else
+        plain.QStyleOption::operator=(*option);
+    plain.state &= ~QStyle::State_HasFocus;
+    return plain;
+}
+
 class VisibleFocusStyle final : public QProxyStyle
 {
 public:
@@ -82,12 +94,7 @@ public:
             // The bevel as it is without the focus and as a button that is not the default: the
             // focus shows as the ring inside, the default as a double boundary.
             const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
-            QStyleOptionButton plain;
-            if (button)
-                plain = *button;
-            else
-                plain.QStyleOption::operator=(*option);
-            plain.state &= ~State_HasFocus;
+            auto plain = withoutFocus<QStyleOptionButton>(option);
             plain.features &= ~QStyleOptionButton::DefaultButton;
             QProxyStyle::drawPrimitive(element, &plain, painter, widget);
             drawButtonBoundary(
@@ -96,13 +103,7 @@ public:
         }
         case PE_FrameLineEdit: {
             // The frame as it is without the focus, then the rings over it.
-            const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option);
-            QStyleOptionFrame plain;
-            if (frame)
-                plain = *frame;
-            else
-                plain.QStyleOption::operator=(*option);
-            plain.state &= ~State_HasFocus;
+            const auto plain = withoutFocus<QStyleOptionFrame>(option);
             QProxyStyle::drawPrimitive(element, &plain, painter, widget);
             if (option->state & State_HasFocus)
                 drawRings(painter, option->rect, 2, option->palette.color(QPalette::Text),
