@@ -5,6 +5,8 @@
 #include "platform/host.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QWindow>
@@ -21,6 +23,8 @@ bool behindModalBox(const QWidget *widget)
     return modal && widget->window()->windowHandle() != modal;
 }
 
+QAccessibleInterface *formWindowAccessible(const QString &className, QObject *object);
+
 // A form's top-level window. Closing it from the title bar unloads its form without a question.
 class FormWindow final : public QWidget
 {
@@ -28,6 +32,11 @@ public:
     explicit FormWindow(Form &form)
         : m_form(form)
     {
+        static const bool reported = [] {
+            QAccessible::installFactory(formWindowAccessible);
+            return true;
+        }();
+        Q_UNUSED(reported)
         setAttribute(Qt::WA_QuitOnClose, false);
         setFont(platform::formFont());
     }
@@ -47,6 +56,15 @@ protected:
 private:
     Form &m_form;
 };
+
+// Screen readers take a plain QWidget for a filler, even as a top-level window: a form's window
+// is a frame with its title, as Qt reports a QMainWindow.
+QAccessibleInterface *formWindowAccessible(const QString &, QObject *object)
+{
+    if (auto *window = dynamic_cast<FormWindow *>(object))
+        return new QAccessibleWidget(window, QAccessible::Window);
+    return nullptr;
+}
 
 } // namespace
 

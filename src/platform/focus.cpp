@@ -81,6 +81,37 @@ class VisibleFocusStyle final : public QProxyStyle
 public:
     using QProxyStyle::QProxyStyle;
 
+    // Watches the program's input (the style sees it through an event filter on the
+    // application): a window that opens on a key shows its focus at once. Qt shows a window's
+    // focus only after a key pressed in that window, so a window reached by Return on a message
+    // would show none on its button.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            m_lastInputWasKey = true;
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
+            m_lastInputWasKey = false;
+            break;
+        case QEvent::Show:
+            // Showing a window clears the attribute first; the show event comes after that.
+            if (m_lastInputWasKey && watched->isWidgetType()) {
+                auto *widget = static_cast<QWidget *>(watched);
+                const Qt::WindowType type = widget->windowType();
+                if (widget->isWindow() && (type == Qt::Window || type == Qt::Dialog))
+                    widget->setAttribute(Qt::WA_KeyboardFocusChange);
+            }
+            break;
+        default:
+            break;
+        }
+        return QProxyStyle::eventFilter(watched, event);
+    }
+
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
         const QWidget *widget) const override
     {
@@ -102,12 +133,14 @@ public:
             return;
         }
         case PE_FrameLineEdit: {
-            // The frame as it is without the focus, then the rings over it.
+            // The frame as it is without the focus, then the rings over it, or the boundary.
             const auto plain = withoutFocus<QStyleOptionFrame>(option);
             QProxyStyle::drawPrimitive(element, &plain, painter, widget);
             if (option->state & State_HasFocus)
                 drawRings(painter, option->rect, 2, option->palette.color(QPalette::Text),
                     option->palette.color(QPalette::Window), option->palette.color(QPalette::Base));
+            else
+                drawTextBoxBoundary(option, painter);
             return;
         }
         default:
@@ -127,6 +160,8 @@ public:
             focus.rect = subElementRect(SE_PushButtonFocusRect, option, widget);
             drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
         }
+        if (element == CE_ShapedFrame && !(option->state & State_HasFocus) && isTextBox(widget))
+            drawTextBoxBoundary(option, painter);
         // A multi-line text box's frame, which the platform's style leaves as it is with the focus.
         if (element == CE_ShapedFrame && (option->state & State_HasFocus) && isTextBox(widget)) {
             const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option);
@@ -143,6 +178,8 @@ public:
     }
 
 private:
+    bool m_lastInputWasKey = false;
+
     static void drawFocusRect(const QStyleOption *option, QPainter *painter, const QWidget *widget)
     {
         // On a button the ring lies on its face; elsewhere on the window.
@@ -159,9 +196,26 @@ private:
         const QPalette &palette = option->palette;
         const QColor colour
             = standingOut(palette.color(QPalette::ButtonText), { palette.color(QPalette::Window) });
-        // Over the bevel's own outline, rounded as the bevel's corners are, with the straight
-        // sides filled on whole pixels: an antialiased line blurs at fractional scale factors.
-        const QRect r = option->rect;
+        drawBoundary(painter, option->rect, colour);
+        if (isDefault)
+            fillRing(painter, option->rect.adjusted(1, 1, -1, -1), colour);
+    }
+
+    // A text box whose own colour does not stand out from the window's is bounded as a button
+    // is; where it does, as the name form's white box on its blue, it is left as it is.
+    static void drawTextBoxBoundary(const QStyleOption *option, QPainter *painter)
+    {
+        const QPalette &palette = option->palette;
+        const QColor window = palette.color(QPalette::Window);
+        if (contrastRatio(palette.color(QPalette::Base), window) >= 3)
+            return;
+        drawBoundary(painter, option->rect, standingOut(palette.color(QPalette::Text), { window }));
+    }
+
+    static void drawBoundary(QPainter *painter, const QRect &r, const QColor &colour)
+    {
+        // Over the platform's own outline, rounded as its corners are, with the straight sides
+        // filled on whole pixels: an antialiased line blurs at fractional scale factors.
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing, true);
         painter->setBrush(Qt::NoBrush);
@@ -172,8 +226,6 @@ private:
         painter->fillRect(QRect(r.left() + 2, r.bottom(), r.width() - 4, 1), colour);
         painter->fillRect(QRect(r.left(), r.top() + 2, 1, r.height() - 4), colour);
         painter->fillRect(QRect(r.right(), r.top() + 2, 1, r.height() - 4), colour);
-        if (isDefault)
-            fillRing(painter, option->rect.adjusted(1, 1, -1, -1), colour);
     }
 };
 
@@ -213,7 +265,9 @@ void useVisibleFocusStyle()
     QStyle *current = QApplication::style();
     if (dynamic_cast<VisibleFocusStyle *>(current))
         return;
-    QApplication::setStyle(new VisibleFocusStyle(QStyleFactory::create(current->name())));
+    auto *style = new VisibleFocusStyle(QStyleFactory::create(current->name()));
+    QApplication::setStyle(style);
+    qApp->installEventFilter(style);
 }
 
 TextBox::TextBox(QWidget *parent)

@@ -26,8 +26,10 @@ void fillRing(QPainter *painter, const QRect &rect, const QColor &colour);
 // Puts a style over the platform's own for the whole program: focus indicators and button
 // boundaries drawn in colours that stand out from the colours next to them, which the forms'
 // own backgrounds may match (a button's usual ring is the highlight colour, the name form's
-// background). As the platform's style does, a button shows its focus only once a key has been
-// pressed in its window, a text box whenever it has the focus.
+// background); a text box whose own colour does not stand out from the window's gets a boundary
+// as a button has. As the platform's style does, a button shows its focus only once a key has
+// been pressed in its window (or its window opened on a key), a text box whenever it has the
+// focus.
 void useVisibleFocusStyle();
 
 // A multi-line text box whose caret stands out from the box's colours. Qt draws the caret by

@@ -230,12 +230,17 @@ class Program:
         return [w for w in self.app if w is not None and w.getState().contains(showing)]
 
     def window(self, title):
-        """The accessible window or dialog with this exact title, once it shows."""
+        """The accessible window with this exact title, once it shows: a frame, as screen
+        readers announce a window."""
         def find():
             matches = [w for w in self.top_levels() if w.name == title]
             return matches[0] if len(matches) == 1 else None
 
-        return self.wait(f"the window {title!r} on the accessibility bus", find)
+        found = self.wait(f"the window {title!r} on the accessibility bus", find)
+        role = found.getRoleName()
+        check(found.getRole() == self.pyatspi.ROLE_FRAME,
+              f"the window {title!r} is a {role} on the accessibility bus, not a frame")
+        return found
 
     def dialog(self, exclude=()):
         """The one modal dialog that shows over the program's window, and its X window id.

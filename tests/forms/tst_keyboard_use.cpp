@@ -17,10 +17,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QtMath>
 
 #include <algorithm>
 #include <functional>
@@ -143,6 +145,32 @@ double boundaryContrast(const QImage &image, const QRect &button, const QColor &
     return weakest;
 }
 
+// The weakest contrast against the window's colour of a text box's edge: along the middle of each
+// side, the strongest of the box's outermost two pixels (of the window's size), which are its
+// outline and then its own colour (either may be what sets the box apart).
+double textBoxBoundaryContrast(
+    const QImage &image, const QRect &box, const QColor &window, qreal scale)
+{
+    const int depth = qCeil(2 * scale);
+    const auto edge = [&](QPoint at, QPoint step) {
+        double strongest = 1;
+        for (int i = 0; i < depth; ++i, at += step)
+            strongest = std::max(strongest, contrastRatio(image.pixelColor(at), window));
+        return strongest;
+    };
+    constexpr int corner = 5;
+    double weakest = 21;
+    for (int x = box.left() + corner; x <= box.right() - corner; ++x) {
+        weakest = std::min(weakest, edge({ x, box.top() }, { 0, 1 }));
+        weakest = std::min(weakest, edge({ x, box.bottom() }, { 0, -1 }));
+    }
+    for (int y = box.top() + corner; y <= box.bottom() - corner; ++y) {
+        weakest = std::min(weakest, edge({ box.left(), y }, { 1, 0 }));
+        weakest = std::min(weakest, edge({ box.right(), y }, { -1, 0 }));
+    }
+    return weakest;
+}
+
 // Where the control lies in its window's picture, in the picture's own pixels.
 QRect placeIn(const QWidget *control, const QWidget *window)
 {
@@ -190,10 +218,14 @@ private slots:
     void focusIndicatorsStandOut();
     void buttonBoundariesStandOut_data();
     void buttonBoundariesStandOut();
+    void textBoxBoundariesStandOut_data();
+    void textBoxBoundariesStandOut();
     void caretStandsOut_data();
     void caretStandsOut();
     void buttonsShowFocusOnlyAfterAKey_data();
     void buttonsShowFocusOnlyAfterAKey();
+    void windowOpenedByAKeyShowsItsFocus_data();
+    void windowOpenedByAKeyShowsItsFocus();
 
     void ctrlCCopies_data();
     void ctrlCCopies();
@@ -218,6 +250,12 @@ void TstKeyboardUse::initTestCase()
 void TstKeyboardUse::init()
 {
     QApplication::setCursorFlashTime(0); // the caret stays on
+    // As at the start of a run, no key is the last thing pressed: the windows a test opens
+    // itself open as on a click.
+    QObject nowhere;
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(), QPointF(), Qt::LeftButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&nowhere, &press);
 }
 
 void TstKeyboardUse::startIn(int index)
@@ -376,6 +414,36 @@ void TstKeyboardUse::buttonBoundariesStandOut()
     lookAt(window, check);
 }
 
+void TstKeyboardUse::textBoxBoundariesStandOut_data()
+{
+    QTest::addColumn<int>("scheme");
+    QTest::addColumn<Window>("window");
+    const char *const boxNames[] = { "name box", "hour box", "", "input box field" };
+    for (int s = 0; s < 3; ++s) {
+        for (const Window window : { Window::Name, Window::Hour, Window::InputBox })
+            QTest::addRow("%s, %s", schemeNames[s], boxNames[int(window)]) << s << window;
+    }
+}
+
+// Without the focus, where nothing else marks the box out.
+void TstKeyboardUse::textBoxBoundariesStandOut()
+{
+    QFETCH(int, scheme);
+    startIn(scheme);
+    QFETCH(Window, window);
+    const auto check = [&](QWidget *shown) {
+        QWidget *box = control(window, shown,
+            window == Window::InputBox ? QStringLiteral("field") : QStringLiteral("txtFinal"));
+        QVERIFY(box);
+        shown->findChild<QPushButton *>()->setFocus();
+        QVERIFY(!box->hasFocus());
+        const double ratio = textBoxBoundaryContrast(picture(shown), placeIn(box, shown),
+            shown->palette().color(QPalette::Window), shown->devicePixelRatioF());
+        QVERIFY2(ratio >= 3, qPrintable(QString::number(ratio)));
+    };
+    lookAt(window, check);
+}
+
 void TstKeyboardUse::caretStandsOut_data()
 {
     QTest::addColumn<int>("scheme");
@@ -447,6 +515,61 @@ void TstKeyboardUse::buttonsShowFocusOnlyAfterAKey()
     if (shown) {
         QVERIFY2(change.contrast >= 3, qPrintable(QString::number(change.contrast)));
         QVERIFY(change.strongPixels >= focused->fontMetrics().ascent());
+    } else {
+        QCOMPARE(change.changedPixels, 0);
+    }
+}
+
+void TstKeyboardUse::windowOpenedByAKeyShowsItsFocus_data()
+{
+    QTest::addColumn<int>("press"); // what closes the wrong-answer message: a key, else a click
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("try again, after Return on the message") << int(Qt::Key_Return) << true;
+    QTest::newRow("try again, after Space on the message's OK") << int(Qt::Key_Space) << true;
+    QTest::newRow("try again, after a click on the message's OK") << 0 << false;
+}
+
+// The real answer dialogs and message, answered wrong three times with the keyboard; then the
+// message closed by a key or the mouse. The try-again window's only control is Restart.
+void TstKeyboardUse::windowOpenedByAKeyShowsItsFocus()
+{
+    QFETCH(int, press);
+    QFETCH(bool, shown);
+    startIn(0);
+    QVERIFY(open(Window::Name));
+    platform::setDialogs(nullptr);
+    int messages = 0;
+    QTimer answerer;
+    connect(&answerer, &QTimer::timeout, this, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        if (auto *field = box->findChild<QLineEdit *>()) {
+            QTest::keyClicks(field, QStringLiteral("1"));
+            QTest::keyClick(field, Qt::Key_Return);
+        } else if (auto *ok = box->findChild<QPushButton *>()) {
+            ++messages;
+            if (press == 0)
+                QTest::mouseClick(ok, Qt::LeftButton);
+            else
+                QTest::keyClick(
+                    press == Qt::Key_Space ? static_cast<QWidget *>(ok) : box, Qt::Key(press));
+        }
+    });
+    answerer.start(10);
+    QTest::keyClick(frmRestart().nextButton(), Qt::Key_Space);
+    answerer.stop();
+    platform::setDialogs(m_dialogs.get());
+    QCOMPARE(messages, 1);
+    QVERIFY(frmForm2().isLoaded());
+    QWidget *window = frmForm2().window();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QWidget *restart = control(Window::TryAgain, window, QStringLiteral("Command1"));
+    QVERIFY(restart && restart->hasFocus());
+    const Change change = focusChange(restart, 3);
+    if (shown) {
+        QVERIFY2(change.contrast >= 3, qPrintable(QString::number(change.contrast)));
+        QVERIFY(change.strongPixels >= restart->fontMetrics().ascent());
     } else {
         QCOMPARE(change.changedPixels, 0);
     }

@@ -160,6 +160,7 @@ private slots:
 
     void defaultInstanceIsCreatedOnceAndKept();
     void loadBuildsAndUnloadDestroys();
+    void windowIsAFrameWithItsTitle();
     void handlerOutlivesUnloadingItsOwnForm();
     void handOverLoadsTargetWhileCurrentIsShown();
     void lastUnloadEndsTheProgram();
@@ -254,6 +255,31 @@ void TstProgram::loadBuildsAndUnloadDestroys()
     QVERIFY(a.window() != nullptr);
     QCOMPARE(a.edit->text(), QStringLiteral("design text"));
     QVERIFY(m_ends.isEmpty());
+}
+
+// As screen readers see it: a frame named by its title, holding the window's controls; and so
+// again for the window a reload builds.
+void TstProgram::windowIsAFrameWithItsTitle()
+{
+    FormA &a = m_program->instance<FormA>();
+    m_program->instance<FormB>().show(); // keeps the program running while a reloads
+    for (const QString &title : { QStringLiteral("First"), QStringLiteral("Reloaded") }) {
+        a.show();
+        a.window()->setWindowTitle(title);
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(a.window());
+        QVERIFY(window);
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), title);
+        QCOMPARE(window->childCount(), 2);
+        QCOMPARE(window->child(0)->role(), QAccessible::EditableText);
+        QCOMPARE(window->child(1)->role(), QAccessible::Button);
+        QCOMPARE(window->child(1)->parent(), window);
+        a.unload();
+        flushDeletes();
+    }
+    // The forms' own windows only: another top-level widget is what Qt makes of it.
+    QWidget other;
+    QCOMPARE(QAccessible::queryAccessibleInterface(&other)->role(), QAccessible::Client);
 }
 
 void TstProgram::handlerOutlivesUnloadingItsOwnForm()

@@ -7,6 +7,7 @@ From Python (put this folder on sys.path):
     server = xvfb.XServer()            # server.display is ":N"; server.stop() ends it
     xvfb.top_level_windows(conn)       # what a python3-xlib connection to it shows
     xvfb.Client(server.display)        # types, clicks and reads windows as a user does
+    xvfb.wait_for(what, probe)         # polls probe() until it holds
 
 From a shell:
 
@@ -100,9 +101,27 @@ def top_level_windows(conn):
     return found
 
 
+def wait_for(what, probe, timeout=10.0, interval=0.02):
+    """Polls probe() until it gives something true, and returns that; raises XServerError naming
+    what after timeout seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            raise XServerError(f"timed out after {timeout:.0f} s waiting for {what}")
+        time.sleep(interval)
+
+
 class Client:
     """A python3-xlib connection that types and clicks through XTest, as a user does, and reads
-    back what the windows show. Every step waits a moment for the program to take it in."""
+    back what the windows show.
+
+    The server delivers the input in the order it is sent, and the program takes it in that
+    order, so one step need not wait for the one before. What a step is for, a caller waits on as
+    a user would, by what it shows: until= (a probe such as changes() gives) after a key or a
+    click, or the windows and pictures it reads next."""
 
     def __init__(self, display_name=None):
         from Xlib import display
@@ -114,23 +133,37 @@ class Client:
         """{title: window} of the mapped, titled top-level windows."""
         return {title: w for w, title in top_level_windows(self.d) if title is not None}
 
-    def rgb(self, w):
-        """(width, height, RGB bytes) of what the window shows."""
+    def rgb(self, w, rows=None):
+        """(width, height, RGB bytes) of what the window shows; rows=(top, bottom) for a strip of
+        it."""
         from Xlib import X
 
         geometry = w.get_geometry()
-        image = w.get_image(0, 0, geometry.width, geometry.height, X.ZPixmap, 0xFFFFFFFF)
+        top, bottom = rows if rows else (0, geometry.height)
+        bottom = min(bottom, geometry.height)
+        image = w.get_image(0, top, geometry.width, bottom - top, X.ZPixmap, 0xFFFFFFFF)
         data = image.data  # 32 bits a pixel, blue first
         rgb = bytearray(len(data) // 4 * 3)
         rgb[0::3], rgb[1::3], rgb[2::3] = data[2::4], data[1::4], data[0::4]
-        return geometry.width, geometry.height, bytes(rgb)
+        return geometry.width, bottom - top, bytes(rgb)
+
+    def changes(self, w, rows=None):
+        """A probe for until=: true once the window (or its strip of rows) shows something other
+        than it shows now."""
+        before = self.rgb(w, rows)
+        return lambda: self.rgb(w, rows) != before
+
+    def wait(self, what, until):
+        if until is not None:
+            wait_for(what, until)
 
     def focus(self, w):
+        """The keyboard focus to the window: the server has given it once the round trip of
+        sync() is back, and the program takes the change in before any key sent after it."""
         from Xlib import X
 
         w.set_input_focus(X.RevertToParent, X.CurrentTime)
         self.d.sync()
-        time.sleep(0.2)
 
     def unfocus(self):
         """The keyboard focus to no window: every window shows as it does while the user works
@@ -140,7 +173,7 @@ class Client:
         self.d.set_input_focus(X.NONE, X.RevertToNone, X.CurrentTime)
         self.d.sync()
 
-    def key(self, keysym, shift=False):
+    def key(self, keysym, shift=False, until=None):
         from Xlib import X, XK
         from Xlib.ext import xtest
 
@@ -153,24 +186,30 @@ class Client:
         if shift:
             xtest.fake_input(self.d, X.KeyRelease, shift_code)
         self.d.sync()
-        time.sleep(0.05)
+        self.wait(f"what the key {keysym:#x} does", until)
 
-    def type(self, text):
+    def type(self, text, until=None):
         from Xlib import XK
 
         for ch in text:
             self.key(XK.string_to_keysym(ch) if ch.isalnum() else ord(ch))
+        self.wait(f"what typing {text!r} does", until)
 
     def move_pointer(self, x, y):
-        """The pointer to (x, y) of the screen."""
+        """The pointer to (x, y) of the screen, once the server has it there."""
         from Xlib import X
         from Xlib.ext import xtest
 
         xtest.fake_input(self.d, X.MotionNotify, x=x, y=y)
         self.d.sync()
-        time.sleep(0.1)
 
-    def click(self, w, x, y):
+        def there():
+            pointer = self.root.query_pointer()
+            return (pointer.root_x, pointer.root_y) == (x, y)
+
+        wait_for(f"the pointer at {x}, {y}", there)
+
+    def click(self, w, x, y, until=None):
         """A left click at (x, y) of the window's client area."""
         from Xlib import X
         from Xlib.ext import xtest
@@ -180,7 +219,7 @@ class Client:
         xtest.fake_input(self.d, X.ButtonPress, 1)
         xtest.fake_input(self.d, X.ButtonRelease, 1)
         self.d.sync()
-        time.sleep(0.2)
+        self.wait(f"what the click at {x}, {y} does", until)
 
 
 def main():
