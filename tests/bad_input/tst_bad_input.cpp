@@ -1,7 +1,7 @@
 // Every kind of bad text in each text box, through every tool or button that reads it. Each gives
 // its documented caption or the overflow report; the program goes on; no control but the result
 // label changes, and that one only when a caption is due.
-#include "forms/hour_conversion/conversions.h"
+#include "core/conversions.h"
 #include "forms/hour_conversion/hour_conversion_form.h"
 #include "forms/name_form/name_form.h"
 #include "frame/program.h"

@@ -1,5 +1,5 @@
-#include "forms/hour_conversion/number_text.h"
-#include "platform/runtime_error.h"
+#include "core/number_text.h"
+#include "core/runtime_error.h"
 #include "support/raised.h"
 
 #include <QRegularExpression>
@@ -13,7 +13,7 @@
 #include <limits>
 
 using namespace hour_conversion;
-using platform::RuntimeError;
+using core::RuntimeError;
 
 namespace {
 

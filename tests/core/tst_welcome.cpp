@@ -1,11 +1,11 @@
-#include "forms/hour_conversion/welcome.h"
-#include "platform/runtime_error.h"
+#include "core/runtime_error.h"
+#include "core/welcome.h"
 #include "support/raised.h"
 
 #include <QTest>
 
+using core::RuntimeError;
 using hour_conversion::welcomeCaption;
-using platform::RuntimeError;
 using test_support::raised;
 
 class TstWelcome : public QObject

@@ -5,7 +5,7 @@
 
 #include <exception>
 
-namespace platform {
+namespace core {
 
 class RuntimeError : public std::exception
 {
@@ -32,4 +32,4 @@ private:
 [[noreturn]] void raiseFloatingPointOverflow();
 [[noreturn]] void raiseInvalidArgument();
 
-} // namespace platform
+} // namespace core
