@@ -7,7 +7,8 @@
 
 namespace core {
 
-class RuntimeError : public std::exception
+// An exception is copied as it is thrown, so it stays copyable; final, nothing can be sliced off.
+class RuntimeError final : public std::exception // clazy:exclude=copyable-polymorphic
 {
 public:
     enum class Kind {

@@ -24,9 +24,12 @@ bool behindModalBox(const QWidget *widget)
 // A form's top-level window. Closing it from the title bar unloads its form without a question.
 class FormWindow final : public QWidget
 {
+    Q_OBJECT
+
 public:
-    explicit FormWindow(Form &form)
-        : m_form(form)
+    explicit FormWindow(Form &form, QWidget *parent = nullptr)
+        : QWidget(parent)
+        , m_form(form)
     {
         setAttribute(Qt::WA_QuitOnClose, false);
         setFont(platform::formFont());
@@ -122,3 +125,5 @@ void Form::connectClick(QAbstractButton *button, std::function<void()> handler)
 }
 
 } // namespace frame
+
+#include "form.moc"
