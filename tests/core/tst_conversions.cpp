@@ -90,7 +90,7 @@ class TstConversions : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void results_data();
     void results();
     void beyondRange_data();

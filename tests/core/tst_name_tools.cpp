@@ -41,7 +41,7 @@ class TstNameTools : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void letterCountCaption_data();
     void letterCountCaption();
 

@@ -23,7 +23,7 @@ class TstText : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void length_data();
     void length();
 

@@ -11,7 +11,7 @@ using test_support::raised;
 class TstWelcome : public QObject
 {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void caption_data()
     {
         QTest::addColumn<QString>("name");

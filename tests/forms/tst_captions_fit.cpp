@@ -190,7 +190,7 @@ class TstCaptionsFit
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();

@@ -181,7 +181,7 @@ class TstKeyboardUse
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();

@@ -154,7 +154,7 @@ class TstProgram
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init();
     void cleanup();
 

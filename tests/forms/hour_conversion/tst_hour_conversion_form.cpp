@@ -30,7 +30,7 @@ class TstHourConversionForm
         QTest::mouseClick(b, Qt::LeftButton);
     }
 
-private slots:
+private Q_SLOTS:
     void init()
     {
         startProgram();
