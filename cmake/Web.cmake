@@ -59,7 +59,7 @@ find_program(TIME_WEB_NODE node REQUIRED)
 set(TIME_WEB_ASYNCIFY_REMOVE
     # Allocation (no new-handler is set), messages (the handlers only print or hold them), meta
     # types, variants and casts.
-    "operator*new*" "qt_message_print*" "qt_message_output*" "QMessageLogger::*" "qt_assert*"
+    "operator*new*" "qt_message_print*" "qt_message_output*" "QMessageLogger::*"
     "QDebug::*" "QTextStream::*" "QLoggingCategory::*" "QMetaType::*" "QVariant::*"
     "QObjectData::dynamicMetaObject*" "QMetaObject::cast*" "QMetaObject::tr*"
     "QUntypedPropertyBinding*" "QAccessibleWidget::widget*"
