@@ -1,7 +1,7 @@
 // The cost of one button press of the hour conversion window, from the typed text to the whole
 // caption, for each way a row computes; and of the number conversions alone.
-#include "forms/hour_conversion/conversions.h"
-#include "forms/hour_conversion/number_text.h"
+#include "core/conversions.h"
+#include "core/number_text.h"
 
 #include <QString>
 

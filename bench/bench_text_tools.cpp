@@ -7,8 +7,8 @@
 // kernel after every iteration and the next one pays fresh page faults. To see the code's own
 // cost per character, run with
 //   GLIBC_TUNABLES=glibc.malloc.trim_threshold=33554432:glibc.malloc.mmap_threshold=33554432
-#include "forms/hour_conversion/welcome.h"
-#include "forms/name_form/name_tools.h"
+#include "core/name_tools.h"
+#include "core/welcome.h"
 
 #include <QString>
 

@@ -14,7 +14,9 @@ add_compile_options(-Os)
 set(TIME_WEB_NODE_TESTS tst_text tst_name_tools tst_welcome tst_conversions tst_number_text
     replay_number_text replay_backwards replay_welcome)
 
-# How each executable links:
+# How each executable links (time_add_executable calls this as it makes one; qt_add_executable
+# then adds the page, qtloader.js and the runtime methods Qt's JavaScript calls when it finalizes
+# the target at the end of its folder):
 # - the modal boxes run their own event loop (exec()), which in a page needs Asyncify; Qt's event
 #   dispatcher uses it when the program is linked with it. Only the window-free tests do without.
 # - the program and the floor (bench/floor) are optimised for size: -Os also has wasm-opt shrink
@@ -35,7 +37,7 @@ function(time_web_link target)
         target_sources(${target} PRIVATE ${web_tests}/yielding_sleep.cpp)
         # The test page sets the test's environment (QT_SCALE_FACTOR, say) in ENV.
         set_target_properties(${target} PROPERTIES QT_WASM_EXTRA_EXPORTED_METHODS ENV
-            CROSSCOMPILING_EMULATOR "/usr/bin/python3;${web_tests}/run_chromium.py")
+            CROSSCOMPILING_EMULATOR "${Python3_EXECUTABLE};${web_tests}/run_chromium.py")
     elseif(target STREQUAL "time")
         target_link_options(${target} PRIVATE -Os "SHELL:-s ASYNCIFY"
             "SHELL:-s ASYNCIFY_REMOVE=@${PROJECT_BINARY_DIR}/web/asyncify-remove.txt")
@@ -57,7 +59,7 @@ find_program(TIME_WEB_NODE node REQUIRED)
 set(TIME_WEB_ASYNCIFY_REMOVE
     # Allocation (no new-handler is set), messages (the handlers only print or hold them), meta
     # types, variants and casts.
-    "operator*new*" "qt_message_print*" "qt_message_output*" "QMessageLogger::*" "qt_assert*"
+    "operator*new*" "qt_message_print*" "qt_message_output*" "QMessageLogger::*"
     "QDebug::*" "QTextStream::*" "QLoggingCategory::*" "QMetaType::*" "QVariant::*"
     "QObjectData::dynamicMetaObject*" "QMetaObject::cast*" "QMetaObject::tr*"
     "QUntypedPropertyBinding*" "QAccessibleWidget::widget*"
@@ -124,26 +126,6 @@ function(time_web_add_fonts)
     target_sources(time_platform PRIVATE $<TARGET_OBJECTS:time_web_fonts_resource>)
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL time_web_add_fonts)
-
-# Every executable gets what Qt for wasm adds to its programs (the page, qtloader.js and the
-# runtime methods that Qt's own JavaScript calls); run at the end of the top-level directory, when
-# every target exists.
-function(time_web_finalize_all directory)
-    get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
-    foreach(target IN LISTS targets)
-        get_target_property(type ${target} TYPE)
-        get_target_property(finalized ${target} _qt_executable_is_finalized)
-        if(type STREQUAL "EXECUTABLE" AND NOT finalized)
-            time_web_link(${target})
-            qt_finalize_target(${target})
-        endif()
-    endforeach()
-    get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
-    foreach(subdirectory IN LISTS subdirectories)
-        time_web_finalize_all(${subdirectory})
-    endforeach()
-endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL time_web_finalize_all ${CMAKE_SOURCE_DIR})
 
 # The folder to serve: the page, its loader, the program and the icon.
 function(time_web_install)

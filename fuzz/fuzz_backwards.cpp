@@ -7,10 +7,10 @@
 // valid UTF-16 into valid UTF-16, and reversing valid text twice gives it back; ASCII letters come
 // out in upper case exactly at the start of a word; the caption is the fixed phrases around the
 // text and its reversal.
-#include "forms/name_form/name_tools.h"
+#include "core/name_tools.h"
+#include "core/runtime_error.h"
+#include "core/text.h"
 #include "fuzz_support.h"
-#include "platform/runtime_error.h"
-#include "platform/text.h"
 
 #include <QString>
 
@@ -38,7 +38,7 @@ bool isSeparator(QChar c)
 
 void checkProperCase(const QString &in)
 {
-    const QString out = platform::text::properCase(in);
+    const QString out = core::text::properCase(in);
     require(out.size() == in.size(), "proper case changed the length");
     require(!fuzz::isValidUtf16(in) || fuzz::isValidUtf16(out), "proper case broke valid UTF-16");
     for (qsizetype i = 0; i < in.size(); ++i) {
@@ -67,8 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     QString caption;
     try {
         caption = name_form::backwardsCaption(typed);
-    } catch (const platform::RuntimeError &error) {
-        require(error.kind() == platform::RuntimeError::Kind::Overflow, "not the overflow error");
+    } catch (const core::RuntimeError &error) {
+        require(error.kind() == core::RuntimeError::Kind::Overflow, "not the overflow error");
         require(typed.size() > 32767, "overflow error within 32767 characters");
         return 0;
     }
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     checkProperCase(back);
 
     const QString expected = QStringLiteral("The name ") + typed + QStringLiteral(" is spelled ")
-        + platform::text::properCase(back) + QStringLiteral(" when wrote backwards");
+        + core::text::properCase(back) + QStringLiteral(" when wrote backwards");
     require(caption == expected, "caption is not the phrases around the text and its reversal");
     return 0;
 }

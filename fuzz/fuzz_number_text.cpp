@@ -7,9 +7,9 @@
 // the seven- and fifteen-digit texts of finite numbers hold only "-", digits, "." and an
 // exponent, have at most that many digits, and read back to within half a unit of their last
 // digit.
-#include "forms/hour_conversion/number_text.h"
+#include "core/number_text.h"
+#include "core/runtime_error.h"
 #include "fuzz_support.h"
-#include "platform/runtime_error.h"
 
 #include <QLocale>
 #include <QString>
@@ -26,8 +26,8 @@
 #include <string>
 
 using namespace hour_conversion;
+using core::RuntimeError;
 using fuzz::require;
-using platform::RuntimeError;
 
 namespace {
 

@@ -4,9 +4,9 @@
 // Properties: nothing crashes; the overflow error comes exactly when the position after the first
 // or the second blank passes 32767, and no other error ever; otherwise the caption is "Welcome "
 // and the name followed by its parts after the first and after the second blank.
-#include "forms/hour_conversion/welcome.h"
+#include "core/runtime_error.h"
+#include "core/welcome.h"
 #include "fuzz_support.h"
-#include "platform/runtime_error.h"
 
 #include <QString>
 
@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     QString caption;
     try {
         caption = hour_conversion::welcomeCaption(name);
-    } catch (const platform::RuntimeError &error) {
-        require(error.kind() == platform::RuntimeError::Kind::Overflow, "not the overflow error");
+    } catch (const core::RuntimeError &error) {
+        require(error.kind() == core::RuntimeError::Kind::Overflow, "not the overflow error");
         require(overflows, "overflow error with both positions within 32767");
         return 0;
     }

@@ -6,7 +6,7 @@
 // Usage: soak [cycles [conversions [warm-up cycles [warm-up conversions]]]]
 //   defaults 1000 10000 100 1000; offscreen unless QT_QPA_PLATFORM says otherwise.
 //   bench/soak/soak-x11 runs it on a private X server with the accessibility bridge on.
-#include "forms/hour_conversion/conversions.h"
+#include "core/conversions.h"
 #include "forms/hour_conversion/hour_conversion_form.h"
 #include "forms/name_form/name_form.h"
 #include "forms/try_again/try_again_form.h"

@@ -23,8 +23,8 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                                 "tests", "e2e"))
 
-import harness  # noqa: E402
-import time_e2e  # noqa: E402
+import harness
+import time_e2e
 
 CONVERSIONS = ["Canada to India", "India to Canada", "India to UK", "UK to India",
                "Canada to UK", "UK to Canada"]

@@ -43,7 +43,10 @@ def msi_version(version):
 def wxs(facts, version, dist, here):
     """The WiX source; every Source is relative to `here`, where wixl runs (it takes no others)."""
     a = quoteattr
-    source = lambda path: a(os.path.relpath(path, here))  # noqa: E731
+
+    def source(path):
+        return a(os.path.relpath(path, here))
+
     components = []
 
     def folder(path, indent):

@@ -28,9 +28,12 @@ QAccessibleInterface *formWindowAccessible(const QString &className, QObject *ob
 // A form's top-level window. Closing it from the title bar unloads its form without a question.
 class FormWindow final : public QWidget
 {
+    Q_OBJECT
+
 public:
-    explicit FormWindow(Form &form)
-        : m_form(form)
+    explicit FormWindow(Form &form, QWidget *parent = nullptr)
+        : QWidget(parent)
+        , m_form(form)
     {
         static const bool reported = [] {
             QAccessible::installFactory(formWindowAccessible);
@@ -140,3 +143,5 @@ void Form::connectClick(QAbstractButton *button, std::function<void()> handler)
 }
 
 } // namespace frame
+
+#include "form.moc"

@@ -1,7 +1,7 @@
 #include "frame/program.h"
 
+#include "core/runtime_error.h"
 #include "platform/dialogs.h"
-#include "platform/runtime_error.h"
 #include "time_config.h"
 
 #include <QApplication>
@@ -90,7 +90,7 @@ void Program::invoke(const std::function<void()> &handler) noexcept
         handler();
     } catch (const ProgramEnd &) {
         endNow(0);
-    } catch (const platform::RuntimeError &error) {
+    } catch (const core::RuntimeError &error) {
         // Raised by the program's own steps from what the user typed: the handler stopped
         // before it changed anything, so the program goes on, unless no window is left (the
         // first one failed to load).

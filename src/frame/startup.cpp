@@ -27,7 +27,13 @@ struct HeldMessage
 };
 
 std::mutex heldLock;
-QList<HeldMessage> held;
+
+// Made on first use, as the application's objects are, rather than before main().
+QList<HeldMessage> &held()
+{
+    static QList<HeldMessage> messages;
+    return messages;
+}
 
 QString env(const char *name)
 {
@@ -114,7 +120,7 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
     if (type == QtFatalMsg)
         cannotOpenAWindow(noWindowReason(text));
     const std::lock_guard lock(heldLock);
-    held.append({ type, context.file, context.line, context.function, context.category, text });
+    held().append({ type, context.file, context.line, context.function, context.category, text });
 }
 
 } // namespace
@@ -130,14 +136,14 @@ std::unique_ptr<QApplication> createApplication(int &argc, char **argv)
                               .arg(QGuiApplication::platformName()));
     qInstallMessageHandler(previous);
     const std::lock_guard lock(heldLock);
-    for (const HeldMessage &message : std::as_const(held)) {
+    for (const HeldMessage &message : std::as_const(held())) {
         const auto text
             = [](const QByteArray &bytes) { return bytes.isNull() ? nullptr : bytes.constData(); };
         const QMessageLogContext context(
             text(message.file), message.line, text(message.function), text(message.category));
         qt_message_output(message.type, context, message.text);
     }
-    held.clear();
+    held().clear();
     return app;
 }
 

@@ -18,7 +18,7 @@
 namespace platform {
 namespace {
 
-bool fitsWhole(const QFont &font, const QRect &area, int flags, const QString &text)
+bool fitsWhole(const QFont &font, QRect area, int flags, const QString &text)
 {
     // Every line's full height counts, descent included: at a scale other than 1 the last
     // pixels of a line that only just fits are rounded away.
@@ -71,7 +71,7 @@ void CaptionFit::fontChanged(const QWidget &control)
     m_known = true;
 }
 
-void CaptionFit::fit(QWidget &control, const QRect &area, int flags, const QString &text)
+void CaptionFit::fit(QWidget &control, QRect area, int flags, const QString &text)
 {
     if (!m_known)
         fontChanged(control);

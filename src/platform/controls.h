@@ -19,7 +19,7 @@ public:
     void fontChanged(const QWidget &control);
     // Gives the control the font in which text, laid out in area with the QPainter::drawText
     // flags, fits it.
-    void fit(QWidget &control, const QRect &area, int flags, const QString &text);
+    void fit(QWidget &control, QRect area, int flags, const QString &text);
 
 private:
     QFont m_given;

@@ -100,12 +100,7 @@ QFont namedFont(const QString &family, double pointSize, bool bold)
     // ("A" and blank, blank and "T"), and where advances are whole pixels (Windows at 96 DPI) the
     // rounded pair takes the blank: "KSA to India" read "KSAto India".
     font.setKerning(false);
-#ifdef Q_OS_WASM
-    addFormFaces(); // before any font of the forms is matched
-    // Hinted as fontconfig has the faces hinted on Linux (slight: vertically only), so that the
-    // page draws the same pixels; without fontconfig Qt would not hint them at all.
-    font.setHintingPreference(QFont::PreferVerticalHinting);
-#endif
+    fitFontToHost(font);
     return font;
 }
 

@@ -134,14 +134,20 @@ public:
     }
 };
 
-QtDialogs qtDialogs;
+// Made on first use, not before main(): no object of Qt's is built before the application's.
+Dialogs &qtDialogs()
+{
+    static QtDialogs instance;
+    return instance;
+}
+
 Dialogs *current = nullptr;
 
 } // namespace
 
 Dialogs &dialogs()
 {
-    return current ? *current : qtDialogs;
+    return current ? *current : qtDialogs();
 }
 
 void setDialogs(Dialogs *replacement)

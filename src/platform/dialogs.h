@@ -28,7 +28,10 @@ constexpr std::int32_t buttonNumber(MessageBoxResult result)
 class Dialogs
 {
 public:
+    Dialogs() = default;
     virtual ~Dialogs() = default;
+    Q_DISABLE_COPY_MOVE(Dialogs)
+
     // Modal to the application; returns the button pressed.
     virtual MessageBoxResult messageBox(
         const QString &prompt, MessageBoxStyle style, const QString &title)

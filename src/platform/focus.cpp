@@ -32,7 +32,7 @@ double weakestContrast(const QColor &colour, std::initializer_list<QColor> again
 
 } // namespace
 
-void fillRing(QPainter *painter, const QRect &rect, const QColor &colour)
+void fillRing(QPainter *painter, QRect rect, const QColor &colour)
 {
     // Filled strips cover whole pixels at every scale factor, where a pen's line would fall
     // between pixels at the right and bottom sides.
@@ -46,8 +46,8 @@ namespace {
 
 // Rings one pixel wide, from the outside in. Where no one colour stands out from both sides,
 // the outer ring stands out from the outside and the inner ones from the inside.
-void drawRings(QPainter *painter, const QRect &rect, int rings, const QColor &text,
-    const QColor &outside, const QColor &inside)
+void drawRings(QPainter *painter, QRect rect, int rings, const QColor &text, const QColor &outside,
+    const QColor &inside)
 {
     const QColor both = standingOut(text, { outside, inside });
     const bool oneColour = rings < 2 || weakestContrast(both, { outside, inside }) >= 3;
@@ -78,6 +78,8 @@ template<class Option> Option withoutFocus(const QStyleOption *option)
 
 class VisibleFocusStyle final : public QProxyStyle
 {
+    Q_OBJECT
+
 public:
     using QProxyStyle::QProxyStyle;
 
@@ -347,3 +349,5 @@ void TextBox::updateCaret()
 }
 
 } // namespace platform
+
+#include "focus.moc"

@@ -21,7 +21,7 @@ double contrastRatio(const QColor &a, const QColor &b);
 QColor standingOut(const QColor &text, std::initializer_list<QColor> against);
 
 // Fills a ring one pixel wide just inside rect.
-void fillRing(QPainter *painter, const QRect &rect, const QColor &colour);
+void fillRing(QPainter *painter, QRect rect, const QColor &colour);
 
 // Puts a style over the platform's own for the whole program: focus indicators and button
 // boundaries drawn in colours that stand out from the colours next to them, which the forms'

@@ -1,6 +1,7 @@
 #include "platform/host.h"
 
 #include <QCoreApplication>
+#include <QFont>
 #include <QWidget>
 
 #ifdef Q_OS_WASM
@@ -37,6 +38,16 @@ void addFormFaces()
     for (const char *face :
         { ":/fonts/LiberationSans-Regular.ttf", ":/fonts/LiberationSansNarrow-Bold.ttf" })
         QFontDatabase::addApplicationFont(QLatin1String(face));
+#endif
+}
+
+void fitFontToHost([[maybe_unused]] QFont &font)
+{
+#ifdef Q_OS_WASM
+    addFormFaces(); // before any font of the forms is matched
+    // Hinted as fontconfig has the faces hinted on Linux (slight: vertically only), so that the
+    // page draws the same pixels; without fontconfig Qt would not hint them at all.
+    font.setHintingPreference(QFont::PreferVerticalHinting);
 #endif
 }
 

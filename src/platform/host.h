@@ -2,6 +2,7 @@
 // at hand, and the end of a run. On the desktop each is the plain toolkit call.
 #pragma once
 
+class QFont;
 class QWidget;
 
 namespace platform {
@@ -10,6 +11,10 @@ namespace platform {
 // fontconfig and only the faces Qt for wasm brings, so there the program carries the ones Linux
 // draws the forms with.
 void addFormFaces();
+
+// A font of the forms as the host draws it: on the desktop as it is; in a page, with the forms'
+// faces added first and hinted as fontconfig hints them on Linux.
+void fitFontToHost(QFont &font);
 
 // Shows a form's top-level window at its own size, with its title bar. (Qt for wasm shows every
 // top-level window that is no dialog full screen.)

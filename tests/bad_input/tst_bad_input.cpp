@@ -1,7 +1,7 @@
 // Every kind of bad text in each text box, through every tool or button that reads it. Each gives
 // its documented caption or the overflow report; the program goes on; no control but the result
 // label changes, and that one only when a caption is due.
-#include "forms/hour_conversion/conversions.h"
+#include "core/conversions.h"
 #include "forms/hour_conversion/hour_conversion_form.h"
 #include "forms/name_form/name_form.h"
 #include "frame/program.h"
@@ -148,7 +148,7 @@ class TstBadInput
         return !m_program->hasEnded() && form.isLoaded() && form.window()->isVisible();
     }
 
-private slots:
+private Q_SLOTS:
     void initTestCase() { startProgram(); }
     void init() { m_dialogs->calls.clear(); }
     void cleanupTestCase() { stopProgram(); }
@@ -231,13 +231,14 @@ private slots:
                 // The bad text converts as the plain hour it reads as.
                 const QString shown = form.resultLabel()->text();
                 QVERIFY2(shown == hour_conversion::conversionSentence(row, *reads),
-                    button + ": " + shown.toUtf8());
+                    QByteArray(button + ": " + shown.toUtf8()).constData());
             }
             QVERIFY2(othersUnchanged(before, form.window(), reads ? form.resultLabel() : nullptr),
-                button);
+                button.constData());
             QVERIFY2(m_dialogs->shown() == reported(!reads),
-                button + ": " + m_dialogs->shown().join(QStringLiteral("; ")).toUtf8());
-            QVERIFY2(stillRunning(form), button);
+                QByteArray(button + ": " + m_dialogs->shown().join(QStringLiteral("; ")).toUtf8())
+                    .constData());
+            QVERIFY2(stillRunning(form), button.constData());
         }
     }
 };

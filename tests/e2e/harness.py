@@ -15,7 +15,7 @@ import time
 import traceback
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import xvfb  # noqa: E402
+import xvfb
 
 POLL = 0.05
 # How long the program may take to react to one step: a click, a typed text, a closed box.

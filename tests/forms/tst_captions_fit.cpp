@@ -1,6 +1,6 @@
 // Every caption of the three windows whole in its control: button captions and the longest
 // results, at the scale factor and with the faces that this run has (CTest runs it at several).
-#include "forms/hour_conversion/conversions.h"
+#include "core/conversions.h"
 #include "forms/hour_conversion/hour_conversion_form.h"
 #include "forms/name_form/name_form.h"
 #include "forms/try_again/try_again_form.h"
@@ -190,7 +190,7 @@ class TstCaptionsFit
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();

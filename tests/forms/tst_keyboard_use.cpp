@@ -1,6 +1,6 @@
 // What a keyboard user sees and does on every window, in a light and two dark colour schemes:
 // focus indicators, button boundaries and the caret measured as pixels, and Ctrl+C.
-#include "forms/hour_conversion/conversions.h"
+#include "core/conversions.h"
 #include "forms/hour_conversion/hour_conversion_form.h"
 #include "forms/name_form/name_form.h"
 #include "forms/try_again/try_again_form.h"
@@ -209,7 +209,7 @@ class TstKeyboardUse
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();

@@ -1,8 +1,8 @@
 // The frame: default instances, loading and unloading, the hand-over, the end of the program and
 // the error policy, with small forms of the test's own.
+#include "core/runtime_error.h"
 #include "frame/program.h"
 #include "platform/dialogs.h"
-#include "platform/runtime_error.h"
 #include "support/fake_dialogs.h"
 #include "support/program_fixture.h"
 
@@ -90,11 +90,11 @@ enum class Failure { Overflow, FloatingPoint, InvalidArgument, StdException, Out
 {
     switch (failure) {
     case Failure::Overflow:
-        platform::raiseOverflow();
+        core::raiseOverflow();
     case Failure::FloatingPoint:
-        platform::raiseFloatingPointOverflow();
+        core::raiseFloatingPointOverflow();
     case Failure::InvalidArgument:
-        platform::raiseInvalidArgument();
+        core::raiseInvalidArgument();
     case Failure::StdException:
         throw std::runtime_error("toolkit operation failed");
     case Failure::OutOfMemory:
@@ -154,7 +154,7 @@ class TstProgram
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init();
     void cleanup();
 
@@ -473,7 +473,7 @@ void TstProgram::programGoesOnAfterAReportedError()
     int clicks = 0;
     a.clickAction = [&] {
         ++clicks;
-        platform::raiseOverflow();
+        core::raiseOverflow();
     };
     // Each click is a handler of its own: every one of them reports, none is taken for nested.
     for (int i = 0; i < 3; ++i)
@@ -499,7 +499,7 @@ void TstProgram::clickDeliveredDuringAHandlerIsItsOwnHandler()
     a.show();
     b.show();
     bool outerFinished = false;
-    b.clickAction = [] { platform::raiseOverflow(); };
+    b.clickAction = [] { core::raiseOverflow(); };
     a.clickAction = [&] {
         b.button->click();
         outerFinished = true;
@@ -559,7 +559,7 @@ void TstProgram::pressBehindAModalBoxDoesNothing()
                 QStringLiteral("Sure?"), platform::MessageBoxStyle::YesNo, QStringLiteral("Ask"));
             break;
         case Box::ErrorReport:
-            platform::raiseOverflow();
+            core::raiseOverflow();
         }
         aFinished = true;
     };

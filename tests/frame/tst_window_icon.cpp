@@ -19,7 +19,7 @@ class TstWindowIcon : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void hasTheThreeSizes();
     void eachSizeIsThePng_data();
     void eachSizeIsThePng();

@@ -51,7 +51,7 @@ class TstIcoImages : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void images_data();
     void images();
 };

@@ -72,7 +72,7 @@ class TstAnnounce : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void everyAnnouncementShowsANotification_data();
     void everyAnnouncementShowsANotification();
     void theLabelStaysALabel();

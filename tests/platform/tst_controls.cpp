@@ -90,7 +90,7 @@ class TstControls : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void commandButtonWrapsOntoCentredLines_data();
     void commandButtonWrapsOntoCentredLines();
     void commandButtonWrapsAtBlanksOnly();

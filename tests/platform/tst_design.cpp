@@ -15,7 +15,7 @@ class TstDesign : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void twips_data();
     void twips();
     void placeTwipsFixesGeometry();

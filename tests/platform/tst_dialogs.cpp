@@ -90,7 +90,7 @@ class TstDialogs : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void yesNoBox_data();
     void yesNoBox();
     void criticalBox();

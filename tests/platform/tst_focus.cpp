@@ -12,7 +12,7 @@ class TstFocus : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void contrastRatio_data();
     void contrastRatio();
     void standingOut_data();

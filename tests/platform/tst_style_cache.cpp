@@ -87,7 +87,7 @@ class TstStyleCache : public QObject
 
     NotingStyle *m_style = nullptr;
 
-private slots:
+private Q_SLOTS:
     void initTestCase()
     {
         m_style = new NotingStyle;

@@ -16,8 +16,8 @@ import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent.parent
 sys.path.insert(0, str(ROOT / "tests" / "support"))
-import needs  # noqa: E402
-import png  # noqa: E402
+import needs
+import png
 
 PICTURES = ("name-form.png", "answer-box.png", "try-again.png", "hour-conversion.png")
 CHANNEL = 64

@@ -25,11 +25,11 @@ import time
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, here)
 sys.path.insert(0, os.path.join(here, "..", "support"))
-import browser  # noqa: E402
-import png  # noqa: E402
-from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
-from selenium.webdriver.common.actions.action_builder import ActionBuilder  # noqa: E402
-from selenium.webdriver.common.keys import Keys  # noqa: E402
+import browser
+import png
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
+from selenium.webdriver.common.keys import Keys
 
 # Qt for wasm draws each form with its title bar; the first client pixel of every form window is
 # here on the page (the window stands at the top left corner of the screen, as road checks).

@@ -15,7 +15,7 @@ import time
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import browser  # noqa: E402
+import browser
 
 TIMEOUT = float(os.environ.get("TIME_WEB_TEST_TIMEOUT", "110"))
 

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Serves a folder on 127.0.0.1: serve.py FOLDER [PORT]. Prints the page's address once it listens
 (PORT 0 takes a free one). Used by scripts/run-web and by the tests of the web build."""
 import functools

@@ -24,7 +24,7 @@ from Xlib import X, XK
 from Xlib.protocol import event
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "support"))
-import xvfb  # noqa: E402
+import xvfb
 
 WAIT = 60  # seconds for any one step; Wine's first start in a prefix is slow
 ASK_TITLE = " Please Enter the Correct answer"

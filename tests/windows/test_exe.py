@@ -25,7 +25,7 @@ import zipfile
 
 SOURCE = pathlib.Path(os.environ["TIME_SOURCE_DIR"])
 sys.path.insert(0, str(SOURCE / "tests" / "packaging"))
-import test_version_resource as rc  # noqa: E402
+import test_version_resource as rc
 
 DIST, ZIP, MSI = (pathlib.Path(p) for p in sys.argv[1:4])
 del sys.argv[1:4]

@@ -1,7 +1,8 @@
 #include "forms/hour_conversion/hour_conversion_form.h"
 
-#include "forms/hour_conversion/conversions.h"
-#include "forms/hour_conversion/welcome.h"
+#include "core/conversions.h"
+#include "core/text.h"
+#include "core/welcome.h"
 #include "frame/module1.h"
 #include "frame/program.h"
 #include "platform/announce.h"
@@ -10,13 +11,13 @@
 #include "platform/dialogs.h"
 #include "platform/focus.h"
 #include "platform/line_wrap.h"
-#include "platform/text.h"
 
 #include <QTextDocument>
 
 #include <algorithm>
 
 using namespace platform;
+using namespace core;
 
 namespace hour_conversion {
 namespace {

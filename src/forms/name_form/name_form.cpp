@@ -1,14 +1,14 @@
 #include "forms/name_form/name_form.h"
 
+#include "core/name_tools.h"
+#include "core/text.h"
 #include "forms/hour_conversion/hour_conversion_form.h"
-#include "forms/name_form/name_tools.h"
 #include "forms/try_again/try_again_form.h"
 #include "frame/program.h"
 #include "platform/announce.h"
 #include "platform/controls.h"
 #include "platform/design.h"
 #include "platform/dialogs.h"
-#include "platform/text.h"
 #include "time_config.h"
 
 #include <QLineEdit>
@@ -17,6 +17,7 @@
 #include <limits>
 
 using namespace platform;
+using namespace core;
 
 namespace name_form {
 

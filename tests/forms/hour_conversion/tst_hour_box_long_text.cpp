@@ -77,7 +77,7 @@ class TstHourBoxLongText
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init()
     {
         startProgram();

@@ -1,5 +1,5 @@
 // The hour conversion window, driven through its real controls.
-#include "forms/hour_conversion/conversions.h"
+#include "core/conversions.h"
 #include "forms/hour_conversion/hour_conversion_form.h"
 #include "frame/program.h"
 #include "platform/design.h"
@@ -30,7 +30,7 @@ class TstHourConversionForm
         QTest::mouseClick(b, Qt::LeftButton);
     }
 
-private slots:
+private Q_SLOTS:
     void init()
     {
         startProgram();

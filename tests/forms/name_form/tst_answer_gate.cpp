@@ -79,7 +79,7 @@ class TstAnswerGate
         QCOMPARE(frmRestart().resultLabel()->text(), QString());
     }
 
-private slots:
+private Q_SLOTS:
     void init()
     {
         m_boxes.clear();

@@ -40,7 +40,7 @@ class TstNameForm
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init();
     void cleanup();
 

@@ -67,7 +67,7 @@ class TstTryAgainForm
         frame::Program::current().handOver(frmRestart(), frmForm2());
     }
 
-private slots:
+private Q_SLOTS:
     void init()
     {
         startProgram();

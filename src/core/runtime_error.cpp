@@ -1,6 +1,6 @@
-#include "platform/runtime_error.h"
+#include "core/runtime_error.h"
 
-namespace platform {
+namespace core {
 
 RuntimeError::RuntimeError(Kind kind)
     : m_kind(kind)
@@ -38,4 +38,4 @@ void raiseInvalidArgument()
     throw RuntimeError(RuntimeError::Kind::InvalidArgument);
 }
 
-} // namespace platform
+} // namespace core

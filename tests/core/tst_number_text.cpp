@@ -1,5 +1,5 @@
-#include "forms/hour_conversion/number_text.h"
-#include "platform/runtime_error.h"
+#include "core/number_text.h"
+#include "core/runtime_error.h"
 #include "support/raised.h"
 
 #include <QRegularExpression>
@@ -13,7 +13,7 @@
 #include <limits>
 
 using namespace hour_conversion;
-using platform::RuntimeError;
+using core::RuntimeError;
 
 namespace {
 
@@ -71,7 +71,7 @@ class TstNumberText : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
 
     void leadingNumber_data();
@@ -179,7 +179,7 @@ void TstNumberText::leadingNumber()
     QFETCH(QString, text);
     QFETCH(double, expected);
     const double got = hour_conversion::leadingNumber(text);
-    QVERIFY2(sameBits(got, expected), mismatch(got, expected));
+    QVERIFY2(sameBits(got, expected), mismatch(got, expected).constData());
 }
 
 void TstNumberText::leadingNumberOfLongText_data()
@@ -210,7 +210,7 @@ void TstNumberText::leadingNumberOfLongText()
     QFETCH(QString, text);
     QFETCH(double, expected);
     const double got = hour_conversion::leadingNumber(text);
-    QVERIFY2(sameBits(got, expected), mismatch(got, expected));
+    QVERIFY2(sameBits(got, expected), mismatch(got, expected).constData());
 }
 
 void TstNumberText::leadingNumberBeyondDoubleRange_data()
@@ -264,7 +264,7 @@ void TstNumberText::decimalToSingle()
     QFETCH(QString, text);
     QFETCH(float, expected);
     const float got = hour_conversion::decimalToSingle(text);
-    QVERIFY2(sameBits(got, expected), mismatch(got, expected));
+    QVERIFY2(sameBits(got, expected), mismatch(got, expected).constData());
 }
 
 void TstNumberText::decimalToSingleBeyondSingleRange_data()

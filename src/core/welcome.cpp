@@ -1,12 +1,12 @@
-#include "forms/hour_conversion/welcome.h"
+#include "core/welcome.h"
 
-#include "platform/text.h"
+#include "core/text.h"
 
 #include <cstdint>
 
 namespace hour_conversion {
 
-using namespace platform;
+using namespace core;
 
 QString welcomeCaption(const QString &userName)
 {

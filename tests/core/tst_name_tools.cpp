@@ -1,8 +1,8 @@
 // The name form's three text tools apart from the window: the captions they write and the
 // reversal under its 16-bit limit.
-#include "forms/name_form/name_tools.h"
-#include "platform/runtime_error.h"
-#include "support/forms.h"
+#include "core/name_tools.h"
+#include "core/runtime_error.h"
+#include "support/form_texts.h"
 #include "support/raised.h"
 #include "support/utf16.h"
 
@@ -11,7 +11,7 @@
 #include <algorithm>
 
 using namespace name_form;
-using platform::RuntimeError;
+using core::RuntimeError;
 using test_support::raised;
 using test_support::utf16;
 
@@ -41,7 +41,7 @@ class TstNameTools : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void letterCountCaption_data();
     void letterCountCaption();
 

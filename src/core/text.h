@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace platform::text {
+namespace core::text {
 
 // Number of characters; 0 for the empty text.
 std::int32_t length(const QString &text);
@@ -35,4 +35,4 @@ QString integerText(std::int32_t value);
 // The same value as a 16-bit integer; the overflow error outside -32768..32767.
 std::int16_t toInt16(std::int64_t value);
 
-} // namespace platform::text
+} // namespace core::text

@@ -5,9 +5,10 @@
 
 #include <exception>
 
-namespace platform {
+namespace core {
 
-class RuntimeError : public std::exception
+// An exception is copied as it is thrown, so it stays copyable; final, nothing can be sliced off.
+class RuntimeError final : public std::exception // clazy:exclude=copyable-polymorphic
 {
 public:
     enum class Kind {
@@ -32,4 +33,4 @@ private:
 [[noreturn]] void raiseFloatingPointOverflow();
 [[noreturn]] void raiseInvalidArgument();
 
-} // namespace platform
+} // namespace core

@@ -1,17 +1,17 @@
-#include "forms/hour_conversion/welcome.h"
-#include "platform/runtime_error.h"
+#include "core/runtime_error.h"
+#include "core/welcome.h"
 #include "support/raised.h"
 
 #include <QTest>
 
+using core::RuntimeError;
 using hour_conversion::welcomeCaption;
-using platform::RuntimeError;
 using test_support::raised;
 
 class TstWelcome : public QObject
 {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void caption_data()
     {
         QTest::addColumn<QString>("name");

@@ -1,6 +1,6 @@
-#include "forms/hour_conversion/conversions.h"
-#include "forms/hour_conversion/conversions_p.h"
-#include "platform/runtime_error.h"
+#include "core/conversions.h"
+#include "core/conversions_p.h"
+#include "core/runtime_error.h"
 #include "support/raised.h"
 
 #include <QTest>
@@ -9,7 +9,7 @@
 #include <cfloat>
 
 using namespace hour_conversion;
-using platform::RuntimeError;
+using core::RuntimeError;
 
 namespace {
 
@@ -90,7 +90,7 @@ class TstConversions : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void results_data();
     void results();
     void beyondRange_data();

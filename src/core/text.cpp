@@ -1,10 +1,10 @@
-#include "platform/text.h"
+#include "core/text.h"
 
-#include "platform/runtime_error.h"
+#include "core/runtime_error.h"
 
 #include <limits>
 
-namespace platform::text {
+namespace core::text {
 
 std::int32_t length(const QString &text)
 {
@@ -134,4 +134,4 @@ std::int16_t toInt16(std::int64_t value)
     return static_cast<std::int16_t>(value);
 }
 
-} // namespace platform::text
+} // namespace core::text

@@ -1,7 +1,7 @@
 // The text operations every form uses: 1-based positions, exact comparison, proper case and the
 // 16-bit conversion, with the run-time errors they raise.
-#include "platform/runtime_error.h"
-#include "platform/text.h"
+#include "core/runtime_error.h"
+#include "core/text.h"
 #include "support/raised.h"
 #include "support/utf16.h"
 
@@ -11,8 +11,8 @@
 #include <limits>
 #include <optional>
 
-using platform::RuntimeError;
-namespace text = platform::text;
+using core::RuntimeError;
+namespace text = core::text;
 
 Q_DECLARE_METATYPE(std::optional<std::int32_t>)
 
@@ -23,7 +23,7 @@ class TstText : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void length_data();
     void length();
 

@@ -1,12 +1,12 @@
-#include "forms/name_form/name_tools.h"
+#include "core/name_tools.h"
 
-#include "platform/text.h"
+#include "core/text.h"
 
 #include <cstdint>
 
 namespace name_form {
 
-using namespace platform;
+using namespace core;
 
 QString letterCountCaption(const QString &text)
 {

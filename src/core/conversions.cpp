@@ -1,8 +1,8 @@
-#include "forms/hour_conversion/conversions.h"
+#include "core/conversions.h"
 
-#include "forms/hour_conversion/conversions_p.h"
-#include "forms/hour_conversion/number_text.h"
-#include "platform/runtime_error.h"
+#include "core/conversions_p.h"
+#include "core/number_text.h"
+#include "core/runtime_error.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,7 +81,7 @@ float typedSingle(double typed)
 {
     const float hour = nearestSingle(typed);
     if (!std::isfinite(hour))
-        platform::raiseFloatingPointOverflow();
+        core::raiseFloatingPointOverflow();
     return hour;
 }
 
@@ -116,7 +116,7 @@ void AddHours(float &first, float &second, float &result)
 {
     const float sum = first + second;
     if (!std::isfinite(sum))
-        platform::raiseFloatingPointOverflow();
+        core::raiseFloatingPointOverflow();
     result = sum;
 }
 
@@ -124,7 +124,7 @@ void SubtractHours(float &first, float &second, float &result)
 {
     const float difference = second - first;
     if (!std::isfinite(difference))
-        platform::raiseFloatingPointOverflow();
+        core::raiseFloatingPointOverflow();
     result = difference;
 }
 
@@ -138,7 +138,7 @@ QString conversionSentence(const Conversion &row, QStringView typed)
         const double difference = row.operation == Add ? parsed + widened : parsed - widened;
         const float result = nearestSingle(difference);
         if (std::isinf(result))
-            platform::raiseOverflow();
+            core::raiseOverflow();
         return sentence(row, doubleToText(parsed), singleToText(result));
     }
 
@@ -148,7 +148,7 @@ QString conversionSentence(const Conversion &row, QStringView typed)
     case Procedure::Inline:
         result = row.operation == Add ? hour + offset : hour - offset;
         if (!std::isfinite(result))
-            platform::raiseFloatingPointOverflow();
+            core::raiseFloatingPointOverflow();
         break;
     case Procedure::AddHours:
         if (row.arguments == Arguments::TypedThenOffset)

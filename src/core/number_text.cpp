@@ -1,27 +1,13 @@
-#include "forms/hour_conversion/number_text.h"
+#include "core/number_text.h"
 
-#include "platform/runtime_error.h"
+#include "core/number_text_p.h"
+#include "core/runtime_error.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <limits>
 #include <string>
 #include <string_view>
-
-// The C++ library's floating-point from_chars and to_chars where it has them (libstdc++ does);
-// otherwise, as in emscripten's libc++, the C library's conversions in the C locale, which round
-// the same (correctly) and write the same digits (printf's %g is what to_chars is defined by).
-#if defined(__cpp_lib_to_chars) && !defined(TIME_NUMBER_TEXT_C_LIBRARY)
-#define TIME_NUMBER_TEXT_CHARCONV 1
-#else
-#include <cerrno>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <locale.h>
-#include <type_traits>
-#endif
 
 namespace hour_conversion {
 
@@ -128,60 +114,6 @@ bool isAboveRange(std::string_view number)
     return order + (negativeExponent ? -exponent : exponent) >= 0;
 }
 
-#ifdef TIME_NUMBER_TEXT_CHARCONV
-
-template<typename T> std::from_chars_result fromChars(const char *first, const char *last, T &value)
-{
-    return std::from_chars(first, last, value, std::chars_format::general);
-}
-
-template<typename T> std::to_chars_result toChars(char *first, char *last, T value, int precision)
-{
-    return std::to_chars(first, last, value, std::chars_format::general, precision);
-}
-
-#else
-
-// The C locale, whatever locale the process runs in: "." is the decimal point.
-locale_t cLocale()
-{
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
-}
-
-// As from_chars on the text leadingNumberText gives: the nearest value, or out of range where
-// that is infinite or a zero that the digits are not (from_chars then leaves value alone).
-template<typename T> std::from_chars_result fromChars(const char *first, const char *last, T &value)
-{
-    const std::string text(first, last); // strtod reads up to a terminating null
-    char *end = nullptr;
-    errno = 0;
-    T read = 0;
-    if constexpr (std::is_same_v<T, float>)
-        read = strtof_l(text.c_str(), &end, cLocale());
-    else
-        read = strtod_l(text.c_str(), &end, cLocale());
-    const char *const ptr = first + (end - text.c_str());
-    if (std::isinf(read) || (read == 0 && errno == ERANGE))
-        return { ptr, std::errc::result_out_of_range };
-    value = read;
-    return { ptr, std::errc() };
-}
-
-// As to_chars in the general format with a precision: printf's %g in the C locale.
-template<typename T> std::to_chars_result toChars(char *first, char *last, T value, int precision)
-{
-    const locale_t previous = uselocale(cLocale());
-    const int length = std::snprintf(
-        first, std::size_t(last - first), "%.*g", precision, static_cast<double>(value));
-    uselocale(previous);
-    if (length < 0 || length >= last - first)
-        return { last, std::errc::value_too_large };
-    return { first + length, std::errc() };
-}
-
-#endif
-
 template<typename T> T readLeadingNumber(QStringView text)
 {
     std::string ascii;
@@ -190,10 +122,10 @@ template<typename T> T readLeadingNumber(QStringView text)
     T value = 0;
     const char *const first = ascii.data();
     const char *const last = first + ascii.size();
-    [[maybe_unused]] const auto [ptr, ec] = fromChars(first, last, value);
+    [[maybe_unused]] const auto [ptr, ec] = number_conversion::fromChars(first, last, value);
     if (ec == std::errc::result_out_of_range) {
         if (isAboveRange(ascii))
-            platform::raiseOverflow();
+            core::raiseOverflow();
         return ascii.front() == '-' ? -T(0) : T(0);
     }
     Q_ASSERT(ec == std::errc() && ptr == last);
@@ -206,8 +138,8 @@ template<typename T> QString writeNumber(T value, int precision)
         return QStringLiteral("0"); // also for a negative zero
     // The longest text is "-1.79769313486232e+308".
     std::array<char, 32> buffer {};
-    [[maybe_unused]] const auto [end, ec]
-        = toChars(buffer.data(), buffer.data() + buffer.size(), value, precision);
+    [[maybe_unused]] const auto [end, ec] = number_conversion::toChars(
+        buffer.data(), buffer.data() + buffer.size(), value, precision);
     Q_ASSERT(ec == std::errc());
     // to_chars already writes printf's %g form; only the exponent letter differs from %G.
     QString text(end - buffer.data(), Qt::Uninitialized);
