@@ -13,7 +13,7 @@ namespace platform {
 void addFormFaces();
 
 // A font of the forms as the host draws it: on the desktop as it is; in a page, with the forms'
-// faces added first and hinted as fontconfig hints them on Linux.
+// fonts added first and hinted as fontconfig hints them on Linux.
 void fitFontToHost(QFont &font);
 
 // Shows a form's top-level window at its own size, with its title bar. (Qt for wasm shows every
