@@ -1,7 +1,6 @@
 // The scenario through the real forms on Windows' own platform plugin: the name form, the answer
 // gate with Qt's real input dialog, and a conversion, as a user of time.exe takes it. The offscreen
-// tests check the forms one by one; this one checks that they also work with native windows and
-// dialogs.
+// tests check the forms one by one; this one checks them with native windows and dialogs.
 #include "forms/hour_conversion/hour_conversion_form.h"
 #include "forms/name_form/name_form.h"
 #include "frame/program.h"
@@ -118,11 +117,11 @@ private Q_SLOTS:
                 return;
             seen.opened = true;
             QTest::qWait(200);
-            const auto boxWindow = HWND(dialog->winId());
+            const auto dialogWindow = HWND(dialog->winId());
             const auto form = HWND(nameWindow->winId());
-            seen.owned = GetWindow(boxWindow, GW_OWNER) == form;
+            seen.owned = GetWindow(dialogWindow, GW_OWNER) == form;
             POINT at;
-            seen.clicked = uncoveredPoint(form, boxWindow, &at);
+            seen.clicked = uncoveredPoint(form, dialogWindow, &at);
             if (seen.clicked) {
                 clickAt(at);
                 QTest::qWait(500);
