@@ -16,7 +16,7 @@
 
 namespace {
 
-// A typed name of n characters: words of mixed case between blanks, with an accented letter and
+// A typed name of n characters: words of mixed case between spaces, with an accented letter and
 // a character outside the Basic Multilingual Plane now and then, so proper case meets every kind.
 QString typedText(qsizetype n)
 {
@@ -31,7 +31,7 @@ QString typedText(qsizetype n)
     return text;
 }
 
-// A name whose two blanks come first, so the caption's positions stay in range at every length.
+// A name whose two spaces come first, so the caption's positions stay in range at every length.
 QString userName(qsizetype n)
 {
     QString name = QStringLiteral("Ana Li ");

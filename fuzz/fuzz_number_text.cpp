@@ -1,6 +1,6 @@
 // The hour window's number reading and writing. Input: 4 bytes of a single's bits, 8 bytes of a
 // double's bits, and the rest as typed text, one character per byte (Latin-1, so digits, signs,
-// blanks, control characters and no-break spaces are all one byte away).
+// spaces, control characters and no-break spaces are all one byte away).
 //
 // Properties: nothing crashes and the only error is the overflow error; the parse ignores what
 // follows the number and, on a text that is one plain decimal number, agrees with the C library;
@@ -53,7 +53,7 @@ bool same(std::optional<double> a, std::optional<double> b)
     return !a || *a == *b || (std::isnan(*a) && std::isnan(*b));
 }
 
-// A plain decimal number after optional blanks, as the C library reads it too: sign, digits with
+// A plain decimal number after optional spaces, as the C library reads it too: sign, digits with
 // at most one point and a digit on either side of it, and an exponent with digits.
 bool isPlainNumber(const std::string &s)
 {
@@ -113,7 +113,7 @@ void checkParse(const QString &typed)
 }
 
 // "-", digits with at most one ".", then an optional "E", sign and digits; at most precision
-// digits before the exponent; no blank anywhere.
+// digits before the exponent; no space anywhere.
 void checkShape(const QString &text, int precision)
 {
     qsizetype i = 0;

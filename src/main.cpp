@@ -20,7 +20,7 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(frame::windowIcon());
     // Every window uses the forms' font. Qt lays a line edit's text out in the application font
     // before the widget's own applies, so with another application font start-up would load and
-    // match a second face that nothing shows.
+    // match a second font that nothing shows.
     QApplication::setFont(platform::formFont());
     platform::useVisibleFocusStyle();
     // The frame's own count of loaded forms decides the end, not Qt's count of windows.

@@ -12,7 +12,7 @@
 #include "forms/try_again/try_again_form.h"
 #include "frame/program.h"
 #include "platform/design.h"
-#include "support/modal_boxes.h"
+#include "support/modal_dialogs.h"
 #include "time_config.h"
 
 #include <QAbstractButton>
@@ -29,18 +29,18 @@
 
 namespace {
 
-QString answer; // what the next input box is answered
+QString answer; // what the next input dialog is answered
 
-// Answers a program box, once drawn as a user would see it: the input box with `answer`, a
+// Answers a program dialog, once drawn as a user would see it: the input dialog with `answer`, a
 // message box with its default button (OK).
-bool answerBox(QWidget *modal)
+bool answerDialog(QWidget *modal)
 {
     modal->grab();
     if (auto *input = qobject_cast<QInputDialog *>(modal)) {
         input->setTextValue(answer);
         input->accept();
-    } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-        box->defaultButton() ? box->defaultButton()->click() : box->accept();
+    } else if (auto *dialog = qobject_cast<QMessageBox *>(modal)) {
+        dialog->defaultButton() ? dialog->defaultButton()->click() : dialog->accept();
     }
     return true;
 }
@@ -137,7 +137,7 @@ int main(int argc, char **argv)
     const int warmCycles = argc > 3 ? std::atoi(argv[3]) : 100;
     const int warmPresses = argc > 4 ? std::atoi(argv[4]) : 1000;
 
-    const test_support::ModalBoxWatcher answering(&answerBox, 0);
+    const test_support::ModalDialogWatcher answering(&answerDialog, 0);
 
     frame::Program program;
     program.setEndAction([](int code) { std::exit(code); });

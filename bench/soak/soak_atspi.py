@@ -9,8 +9,8 @@
 Try-again cycles (Next::>>, three wrong answers, OK, Restart), then the right answer and
 conversions; after each warm-up it prints how much the program's resident memory (VmRSS) grew per
 cycle and per 100 conversions. It runs on a private X server and accessibility bus, like the
-end-to-end roads (tests/e2e), and takes about three seconds a cycle. bench/soak/soak.cpp runs the same
-cycles in-process, far faster.
+end-to-end scenarios (tests/e2e), and takes about three seconds a cycle. bench/soak/soak.cpp runs
+the same cycles in-process, far faster.
 """
 
 import argparse
@@ -39,13 +39,13 @@ def resident_kib(pid):
 
 
 def soak(p, config, args):
-    road = time_e2e.Road(p, config)
+    scenario = time_e2e.Scenario(p, config)
     pid = p.process.pid
 
     def cycles(count):
         for _ in range(count):
             form = p.window("Welcome")
-            try_again = road.three_wrong_answers(form, ["1991", "x", None])
+            try_again = scenario.three_wrong_answers(form, ["1991", "x", None])
             p.press(try_again, "Restart")
             p.expect_only_window("Welcome")
 
@@ -60,7 +60,7 @@ def soak(p, config, args):
     cycles(args.cycles)
     report("cycles", args.cycles, 1, warm, resident_kib(pid))
 
-    window = road.right_answer(p.window("Welcome"), [])
+    window = scenario.right_answer(p.window("Welcome"), [])
     p.type_into(p.find(window, p.pyatspi.ROLE_TEXT, "Hour"), "7.5")
     buttons = [p.button(window, name) for name in CONVERSIONS]
 
@@ -82,7 +82,7 @@ def soak(p, config, args):
 
 def outer():
     """Runs the soak under dbus-run-session with a runtime directory of its own, as the
-    end-to-end roads run, and ends what is left of its process group afterwards."""
+    end-to-end scenarios run, and ends what is left of its process group afterwards."""
     runtime = tempfile.TemporaryDirectory(prefix="time-soak-runtime-")
     env = dict(os.environ, TIME_E2E_INNER="1", XDG_RUNTIME_DIR=runtime.name)
     for name in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"):

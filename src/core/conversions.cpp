@@ -15,7 +15,7 @@ using enum Operation;
 using enum Precision;
 
 // Offsets are tenths and hundredths of an hour as written ("10.30" is 10.3 hours), and the texts
-// are the program's own, blanks included.
+// are the program's own, spaces included.
 constexpr std::array<Conversion, 18> table { {
     { u"cmdCanadatopak", u"Canadian -> Pakistani", u"10.00", Add, Procedure::AddHours,
         Arguments::TypedThenOffset, Single, u" in Canada then it will be ", u" in Pakistan" },

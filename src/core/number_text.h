@@ -7,7 +7,7 @@
 
 namespace hour_conversion {
 
-// The number at the start of a text, ignoring the rest ("9 pm" is 9): blanks, tabs and line
+// The number at the start of a text, ignoring the rest ("9 pm" is 9): spaces, tabs and line
 // breaks before it are skipped, only ASCII digits and "." count, and an exponent only when digits
 // follow it. No number there gives 0. Correctly rounded, in time linear in the text. Raises the
 // overflow error beyond the double range.
@@ -22,7 +22,7 @@ float decimalToSingle(QStringView text);
 float nearestSingle(double value);
 
 // With 7 (single) or 15 (double) significant digits, as C's %G writes them in the C locale: no
-// trailing zeros, no leading blank, "0" for a negative zero, "1E+20" and "-1.907349E-07" for the
+// trailing zeros, no leading space, "0" for a negative zero, "1E+20" and "-1.907349E-07" for the
 // exponent form.
 QString singleToText(float value);
 QString doubleToText(double value);

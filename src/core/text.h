@@ -23,13 +23,13 @@ std::int32_t find(std::int32_t start, const QString &searched, const QString &so
 // Equal only with the same code units in the same order.
 bool same(const QString &a, const QString &b);
 
-// Upper case for a character that begins the text or follows a word separator (blank, tab, LF,
+// Upper case for a character that begins the text or follows a word separator (space, tab, LF,
 // VT, FF, CR, NUL), lower case for every other one. Each character maps to exactly one
 // character, and a surrogate pair is mapped as the one character it encodes, so the length
 // never changes.
 QString properCase(const QString &text);
 
-// Decimal digits, "-" for negatives, no blanks.
+// Decimal digits, "-" for negatives, no spaces.
 QString integerText(std::int32_t value);
 
 // The same value as a 16-bit integer; the overflow error outside -32768..32767.

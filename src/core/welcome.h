@@ -5,8 +5,8 @@
 
 namespace hour_conversion {
 
-// "Welcome " followed by the name, the name from just after its first blank, and the name from
-// just after its second blank (the whole name again where it has fewer blanks). Raises the
+// "Welcome " followed by the name, the name from just after its first space, and the name from
+// just after its second space (the whole name again where it has fewer spaces). Raises the
 // overflow error when one of those positions lies beyond 32767.
 QString welcomeCaption(const QString &userName);
 

@@ -14,10 +14,10 @@
 namespace frame {
 namespace {
 
-// While a modal box is open the program's other windows take no input. Qt holds back the mouse,
+// While a modal dialog is open the program's other windows take no input. Qt holds back the mouse,
 // the keys and the window manager's close for them, but a press through the accessibility
 // interface, or a click sent to a button itself, still reaches the button.
-bool behindModalBox(const QWidget *widget)
+bool behindModalDialog(const QWidget *widget)
 {
     const QWindow *modal = QGuiApplication::modalWindow();
     return modal && widget->window()->windowHandle() != modal;
@@ -47,7 +47,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override
     {
-        if (behindModalBox(this)) {
+        if (behindModalDialog(this)) {
             event->ignore();
             return;
         }
@@ -133,11 +133,11 @@ void Form::discardWindow()
 
 void Form::connectClick(QAbstractButton *button, std::function<void()> handler)
 {
-    // Every handler's click passes here, so this one check keeps every window behind a modal box
+    // Every handler's click passes here, so this one check keeps every window behind a modal dialog
     // from reacting, whatever the route of the press.
     QObject::connect(
         button, &QAbstractButton::clicked, button, [button, handler = std::move(handler)] {
-            if (!behindModalBox(button))
+            if (!behindModalDialog(button))
                 Program::current().invoke(handler);
         });
 }

@@ -27,8 +27,8 @@ bool fitsWhole(const QFont &font, QRect area, int flags, const QString &text)
 }
 
 // The caption with a word joiner at each place inside a word where the line-breaking rules would
-// let a line end (after the "-" of "->"), so that it wraps at blanks only.
-QString wrappingAtBlanksOnly(const QString &caption)
+// let a line end (after the "-" of "->"), so that it wraps at spaces only.
+QString wrappingAtSpacesOnly(const QString &caption)
 {
     QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, caption);
     QString out;
@@ -133,7 +133,7 @@ void CommandButton::paintEvent(QPaintEvent *)
 {
     QRect area = captionArea();
     int flags = Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
-    const QString caption = wrappingAtBlanksOnly(text());
+    const QString caption = wrappingAtSpacesOnly(text());
     m_fit.fit(*this, area, flags, caption);
 
     QStylePainter painter(this);

@@ -10,7 +10,7 @@
 namespace platform {
 
 // Keeps a control's caption whole: the control's font stays the size it was given, or shrinks to
-// the largest size at which the caption, laid out in its area, fits it. Faces differ from machine
+// the largest size at which the caption, laid out in its area, fits it. Fonts differ from machine
 // to machine, and so do the pixels a line takes at each scale.
 class CaptionFit
 {
@@ -37,7 +37,7 @@ private:
     } m_last;
 };
 
-// A push button whose caption wraps at blanks onto centred lines instead of being clipped.
+// A push button whose caption wraps at spaces onto centred lines instead of being clipped.
 // An ampersand in the caption marks its access key, as with QPushButton. Space, Enter and keypad
 // Enter press it while it has the focus; it is never a window's default button.
 class CommandButton : public QPushButton
@@ -58,7 +58,7 @@ private:
     CaptionFit m_fit;
 };
 
-// A fixed-size label: shows its caption as plain text and wraps it at blanks, in a smaller size of
+// A fixed-size label: shows its caption as plain text and wraps it at spaces, in a smaller size of
 // its font where the caption would not fit whole; its background is opaque.
 class Label : public QLabel
 {

@@ -64,15 +64,15 @@ void setTextBoxColours(QWidget *textBox, const QColor &background, const QColor 
 
 namespace {
 
-// Faces the designs name that most machines lack, each with installed faces of about its width,
-// so that a caption measured for the original still fits its control; then, for every face, sans
+// Fonts the designs name that most machines lack, each with installed fonts of about its width,
+// so that a caption measured for the original still fits its control; then, for every font, sans
 // serifs that Windows and Linux have. A family missing from every list would be the platform's
 // pick: fontconfig picks a sans serif, but Windows (and Qt's own font folder) may pick a serif or
-// even a symbol face.
+// even a symbol font.
 QStringList withSubstitutes(const QString &family)
 {
     QStringList families { family };
-    if (family == u"Tekton") // a narrow face
+    if (family == u"Tekton") // a narrow font
         families << QStringLiteral("Liberation Sans Narrow") << QStringLiteral("Nimbus Sans Narrow")
                  << QStringLiteral("DejaVu Sans Condensed");
     if (family == u"Arial" || family == u"MS Sans Serif")
@@ -96,9 +96,9 @@ QFont namedFont(const QString &family, double pointSize, bool bold)
     font.setUnderline(false);
     font.setStrikeOut(false);
     font.setStyleHint(QFont::SansSerif);
-    // As Windows' own controls draw text. Arial's metrics kern the blank with letters around it
-    // ("A" and blank, blank and "T"), and where advances are whole pixels (Windows at 96 DPI) the
-    // rounded pair takes the blank: "KSA to India" read "KSAto India".
+    // As Windows' own controls draw text. Arial's metrics kern the space with letters around it
+    // ("A" and space, space and "T"), and where advances are whole pixels (Windows at 96 DPI) the
+    // rounded pair takes the space: "KSA to India" read "KSAto India".
     font.setKerning(false);
     fitFontToHost(font);
     return font;

@@ -38,7 +38,7 @@ void setColours(QWidget *widget, const QColor &background, const QColor &text);
 // The colours of a text box's editing area and its text.
 void setTextBoxColours(QWidget *textBox, const QColor &background, const QColor &text);
 
-// A font by family and point size; the toolkit substitutes a face the machine lacks.
+// A font by family and point size; the toolkit substitutes a font the machine lacks.
 QFont namedFont(const QString &family, double pointSize, bool bold = false);
 
 // The forms' default font: a compact 8-point sans serif in which every button caption fits its

@@ -17,7 +17,7 @@
 namespace platform {
 namespace {
 
-// How wide a usual window manager draws a box so that its whole title stands beside the three
+// How wide a usual window manager draws a dialog so that its whole title stands beside the three
 // title-bar buttons: the title in the bold title font of a desktop (about 11 points), a button
 // of about the height of a title bar for each of close, maximise and minimise, and a margin at
 // each end.
@@ -34,18 +34,18 @@ int widthForTitle(const QString &title)
 
 // A message box sets its own fixed size from its layout when shown, and builds that layout anew
 // when its icon changes: once it is complete, an empty row as wide as the title needs keeps the
-// box from coming out narrower.
-void keepTitleWhole(QMessageBox &box, const QString &title)
+// dialog from coming out narrower.
+void keepTitleWhole(QMessageBox &dialog, const QString &title)
 {
-    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+    if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout()))
         grid->addItem(
             new QSpacerItem(widthForTitle(title), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
             grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 // Every button box makes new icons for its buttons, and the style keeps each icon's pixmaps in
-// QPixmapCache under that icon's own key: each box opened left its icons in the cache for good.
-// Given one icon per standard button for the whole run before they are drawn, every box uses the
+// QPixmapCache under that icon's own key: each dialog opened left its icons in the cache for good.
+// Given one icon per standard button for the whole run before they are drawn, every dialog uses the
 // pixmaps already cached.
 void shareButtonIcons(QDialogButtonBox *buttons)
 {
@@ -60,16 +60,16 @@ void shareButtonIcons(QDialogButtonBox *buttons)
     }
 }
 
-void shareButtonIcons(QDialog &box)
+void shareButtonIcons(QDialog &dialog)
 {
-    for (auto *buttons : box.findChildren<QDialogButtonBox *>())
+    for (auto *buttons : dialog.findChildren<QDialogButtonBox *>())
         shareButtonIcons(buttons);
 }
 
-// The form a box belongs to, which owns it: the platform keeps the box above that form, brings it
-// back when the form is clicked or activated, and places it as it places a box with an owner. A
-// press through the accessibility interface can come while no window of the program is active:
-// then the one form on screen.
+// The form a dialog belongs to, which owns it: the platform keeps the dialog above that form,
+// brings it back when the form is clicked or activated, and places it as it places a dialog with an
+// owner. A press through the accessibility interface can come while no window of the program is
+// active: then the one form on screen.
 QWidget *owningForm()
 {
     if (QWidget *active = QApplication::activeWindow())
@@ -91,46 +91,47 @@ public:
     MessageBoxResult messageBox(
         const QString &prompt, MessageBoxStyle style, const QString &title) override
     {
-        QMessageBox box(owningForm());
-        box.setWindowTitle(title);
-        box.setText(prompt);
-        box.setTextFormat(Qt::PlainText);
-        box.setWindowModality(Qt::ApplicationModal);
+        QMessageBox dialog(owningForm());
+        dialog.setWindowTitle(title);
+        dialog.setText(prompt);
+        dialog.setTextFormat(Qt::PlainText);
+        dialog.setWindowModality(Qt::ApplicationModal);
         if (style == MessageBoxStyle::YesNo) {
-            box.setIcon(QMessageBox::NoIcon);
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-            box.setDefaultButton(QMessageBox::Yes);
-            // Closing the box is the No answer.
-            box.setEscapeButton(QMessageBox::No);
-            keepTitleWhole(box, title);
-            shareButtonIcons(box);
-            return box.exec() == QMessageBox::Yes ? MessageBoxResult::Yes : MessageBoxResult::No;
+            dialog.setIcon(QMessageBox::NoIcon);
+            dialog.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            dialog.setDefaultButton(QMessageBox::Yes);
+            // Closing the dialog is the No answer.
+            dialog.setEscapeButton(QMessageBox::No);
+            keepTitleWhole(dialog, title);
+            shareButtonIcons(dialog);
+            return dialog.exec() == QMessageBox::Yes ? MessageBoxResult::Yes : MessageBoxResult::No;
         }
-        box.setIcon(QMessageBox::Critical);
-        box.setStandardButtons(QMessageBox::Ok);
-        keepTitleWhole(box, title);
-        shareButtonIcons(box);
-        box.exec();
+        dialog.setIcon(QMessageBox::Critical);
+        dialog.setStandardButtons(QMessageBox::Ok);
+        keepTitleWhole(dialog, title);
+        shareButtonIcons(dialog);
+        dialog.exec();
         return MessageBoxResult::Ok;
     }
 
-    QString inputBox(const QString &prompt, const QString &title) override
+    QString inputDialog(const QString &prompt, const QString &title) override
     {
-        QInputDialog box(owningForm());
-        box.setWindowTitle(title);
-        box.setLabelText(prompt);
-        box.setInputMode(QInputDialog::TextInput);
-        box.setTextValue(QString());
-        box.setWindowModality(Qt::ApplicationModal);
-        // The box's layout keeps it to what its contents need, so the entry field is what widens
+        QInputDialog dialog(owningForm());
+        dialog.setWindowTitle(title);
+        dialog.setLabelText(prompt);
+        dialog.setInputMode(QInputDialog::TextInput);
+        dialog.setTextValue(QString());
+        dialog.setWindowModality(Qt::ApplicationModal);
+        // The dialog's layout keeps it to what its contents need, so the entry field is what widens
         // it to the width its title needs.
-        if (auto *field = box.findChild<QLineEdit *>()) {
-            const QMargins margins = box.layout() ? box.layout()->contentsMargins() : QMargins();
+        if (auto *field = dialog.findChild<QLineEdit *>()) {
+            const QMargins margins
+                = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();
             field->setMinimumWidth(widthForTitle(title) - margins.left() - margins.right());
         }
-        box.sizeHint(); // builds the box's controls, buttons included
-        shareButtonIcons(box);
-        return box.exec() == QDialog::Accepted ? box.textValue() : QString();
+        dialog.sizeHint(); // builds the dialog's controls, buttons included
+        shareButtonIcons(dialog);
+        return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
     }
 };
 

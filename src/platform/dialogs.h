@@ -37,7 +37,7 @@ public:
         const QString &prompt, MessageBoxStyle style, const QString &title)
         = 0;
     // Modal, with an empty entry field; the typed text, or the empty text on Cancel or close.
-    virtual QString inputBox(const QString &prompt, const QString &title) = 0;
+    virtual QString inputDialog(const QString &prompt, const QString &title) = 0;
 };
 
 // The dialogs in use: the Qt ones unless a test installed its own.

@@ -41,8 +41,8 @@ QList<BadText> badTexts()
     const QString emoji = QString::fromUcs4(U"\U0001F600");
     return {
         { "empty", QString(), QStringLiteral("0"), QString() },
-        { "blanks only", QStringLiteral("   "), QStringLiteral("0"), QStringLiteral("   ") },
-        { "every blank, then 5", QStringLiteral("\t\n\v\f\r 5"), QStringLiteral("5"),
+        { "spaces only", QStringLiteral("   "), QStringLiteral("0"), QStringLiteral("   ") },
+        { "every space, then 5", QStringLiteral("\t\n\v\f\r 5"), QStringLiteral("5"),
             QStringLiteral("5 \r\f\v\n\t") },
         { "40000 letters", QString(40000, u'a'), QStringLiteral("0"), overflow },
         { "40000 digits", QString(40000, u'9'), overflow, overflow },

@@ -60,11 +60,11 @@ void TstNameTools::letterCountCaption_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("caption");
-    // The trailing blank of the pre-filled text counts.
+    // The trailing space of the pre-filled text counts.
     QTest::newRow("untouched form")
         << namePrefilled << QStringLiteral("Your name Consists 32 Letters");
     QTest::newRow("empty") << QString() << QStringLiteral("Your name Consists 0 Letters");
-    QTest::newRow("three blanks") << QStringLiteral("   ")
+    QTest::newRow("three spaces") << QStringLiteral("   ")
                                   << QStringLiteral("Your name Consists 3 Letters");
     QTest::newRow("one character, same wording")
         << QStringLiteral("a") << QStringLiteral("Your name Consists 1 Letters");
@@ -88,7 +88,7 @@ void TstNameTools::reversed_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("empty") << QString() << QString();
     QTest::newRow("one") << QStringLiteral("a") << QStringLiteral("a");
-    QTest::newRow("blanks and punctuation move")
+    QTest::newRow("spaces and punctuation move")
         << QStringLiteral("red fox.") << QStringLiteral(".xof der");
     QTest::newRow("case kept") << QStringLiteral("AbC") << QStringLiteral("CbA");
     QTest::newRow("pre-filled") << namePrefilled
@@ -162,7 +162,7 @@ void TstNameTools::backwardsCaption_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("caption");
-    // Two blanks after "here." and two before ".ereh"; the letter after the full stop stays lower.
+    // Two spaces after "here." and two before ".ereh"; the letter after the full stop stays lower.
     QTest::newRow("untouched form")
         << namePrefilled
         << QStringLiteral("The name Please enter your Name in here.  is spelled  .ereh Ni Eman "
@@ -174,12 +174,12 @@ void TstNameTools::backwardsCaption_data()
     // The name keeps its case, the reversal is flattened to proper case.
     QTest::newRow("AbC") << QStringLiteral("AbC")
                          << QStringLiteral("The name AbC is spelled Cba when wrote backwards");
-    QTest::newRow("two blanks kept") << QStringLiteral(
+    QTest::newRow("two spaces kept") << QStringLiteral(
         "RED  FOX") << QStringLiteral("The name RED  FOX is spelled Xof  Der when wrote backwards");
     QTest::newRow("red fox") << QStringLiteral("red fox")
                              << QStringLiteral("The name red fox is spelled Xof Der when wrote "
                                                "backwards");
-    QTest::newRow("blanks at both ends, untrimmed") << QStringLiteral(
+    QTest::newRow("spaces at both ends, untrimmed") << QStringLiteral(
         " ab ") << QStringLiteral("The name  ab  is spelled  Ba  when wrote backwards");
     QTest::newRow("tab separates words")
         << QStringLiteral("ab\tcd")

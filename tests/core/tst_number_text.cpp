@@ -117,7 +117,7 @@ void TstNumberText::leadingNumber_data()
     QTest::newRow("plus alone") << QStringLiteral("+") << 0.0;
     QTest::newRow("exponent alone") << QStringLiteral("e5") << 0.0;
     QTest::newRow("point and exponent") << QStringLiteral(".e5") << 0.0;
-    QTest::newRow("blank after sign") << QStringLiteral("- 5") << 0.0;
+    QTest::newRow("space after sign") << QStringLiteral("- 5") << 0.0;
     QTest::newRow("two signs") << QStringLiteral("+-5") << 0.0;
     QTest::newRow("hexadecimal") << QStringLiteral("0x10") << 0.0;
     QTest::newRow("inf") << QStringLiteral("inf") << 0.0;
@@ -128,7 +128,7 @@ void TstNumberText::leadingNumber_data()
     QTest::newRow("later digits") << QStringLiteral("at 5") << 0.0;
 
     // What comes before the number.
-    QTest::newRow("blanks, tab, line break") << QStringLiteral("  \t\n 5") << 5.0;
+    QTest::newRow("spaces, tab, line break") << QStringLiteral("  \t\n 5") << 5.0;
     QTest::newRow("cr, vt, ff") << QStringLiteral("\r\v\f7") << 7.0;
     QTest::newRow("plus") << QStringLiteral("+5") << 5.0;
     QTest::newRow("minus") << QStringLiteral("-5") << -5.0;
@@ -147,7 +147,7 @@ void TstNumberText::leadingNumber_data()
     QTest::newRow("exponent minus then letter") << QStringLiteral("3E-x") << 3.0;
     QTest::newRow("point after exponent") << QStringLiteral("5e3.2") << 5000.0;
     QTest::newRow("comma") << QStringLiteral("1,5") << 1.0;
-    QTest::newRow("blank inside") << QStringLiteral("5 7") << 5.0;
+    QTest::newRow("space inside") << QStringLiteral("5 7") << 5.0;
     QTest::newRow("line break inside") << QStringLiteral("5\n7") << 5.0;
     QTest::newRow("leading zeros") << QStringLiteral("007") << 7.0;
     QTest::newRow("trailing zero") << QStringLiteral("12.30") << 12.3;
@@ -188,7 +188,7 @@ void TstNumberText::leadingNumberOfLongText_data()
     QTest::addColumn<double>("expected");
 
     const int n = 40000;
-    QTest::newRow("blanks first") << repeated(' ', n) + QStringLiteral("5") << 5.0;
+    QTest::newRow("spaces first") << repeated(' ', n) + QStringLiteral("5") << 5.0;
     QTest::newRow("leading zeros") << repeated('0', n) + QStringLiteral("5 pm") << 5.0;
     QTest::newRow("third") << QStringLiteral("0.") + repeated('3', n) << 1.0 / 3.0;
     QTest::newRow("zeros in fraction, exponent")

@@ -58,7 +58,7 @@ void TstText::length_data()
     QTest::addColumn<int>("expected");
     QTest::newRow("null") << QString() << 0;
     QTest::newRow("empty") << QStringLiteral("") << 0;
-    QTest::newRow("three blanks") << QStringLiteral("   ") << 3;
+    QTest::newRow("three spaces") << QStringLiteral("   ") << 3;
     QTest::newRow("pre-filled text") << QStringLiteral("Please enter your Name in here. ") << 32;
     // A character outside the Basic Multilingual Plane counts as its two code units.
     QTest::newRow("emoji") << QStringLiteral("a\U0001F600") << 3;
@@ -91,7 +91,7 @@ void TstText::middle_data()
     QTest::newRow("just past end, count") << abcde << 6 << std::optional(1) << QString();
     QTest::newRow("far past end") << abcde << std::numeric_limits<int>::max() << rest << QString();
     QTest::newRow("empty text") << QString() << 1 << std::optional(1) << QString();
-    QTest::newRow("blanks are characters")
+    QTest::newRow("spaces are characters")
         << QStringLiteral("a  b") << 2 << std::optional(2) << QStringLiteral("  ");
     QTest::newRow("half of a surrogate pair")
         << QStringLiteral("\U0001F600") << 2 << rest << utf16(u"\xDE00");
@@ -136,11 +136,11 @@ void TstText::find_data()
     QTest::addColumn<QString>("sought");
     QTest::addColumn<int>("expected");
     const QString name = QStringLiteral("Ada King Lovelace");
-    QTest::newRow("first blank") << 1 << name << QStringLiteral(" ") << 4;
-    QTest::newRow("second blank, searching after the first")
+    QTest::newRow("first space") << 1 << name << QStringLiteral(" ") << 4;
+    QTest::newRow("second space, searching after the first")
         << 5 << name << QStringLiteral(" ") << 9;
     QTest::newRow("match exactly at start") << 4 << name << QStringLiteral(" ") << 4;
-    QTest::newRow("no blank after the second") << 10 << name << QStringLiteral(" ") << 0;
+    QTest::newRow("no space after the second") << 10 << name << QStringLiteral(" ") << 0;
     QTest::newRow("at the first character") << 1 << name << QStringLiteral("Ada") << 1;
     QTest::newRow("at the last character") << 17 << name << QStringLiteral("e") << 17;
     QTest::newRow("longer text") << 1 << name << QStringLiteral("Love") << 10;
@@ -190,7 +190,7 @@ void TstText::same_data()
     QTest::newRow("equal") << QStringLiteral("1992") << QStringLiteral("1992") << true;
     QTest::newRow("null and empty") << QString() << QStringLiteral("") << true;
     QTest::newRow("case counts") << QStringLiteral("abc") << QStringLiteral("ABC") << false;
-    QTest::newRow("trailing blank counts")
+    QTest::newRow("trailing space counts")
         << QStringLiteral("1992") << QStringLiteral("1992 ") << false;
     QTest::newRow("order counts") << QStringLiteral("ab") << QStringLiteral("ba") << false;
     // Canonically equivalent but made of different code units: not the same.
@@ -217,17 +217,17 @@ void TstText::properCase_data()
     QTest::newRow("one letter") << QStringLiteral("a") << QStringLiteral("A");
     QTest::newRow("two words") << QStringLiteral("xof der") << QStringLiteral("Xof Der");
     QTest::newRow("flattens capitals") << QStringLiteral("cBA") << QStringLiteral("Cba");
-    QTest::newRow("two blanks kept") << QStringLiteral("XOF  DER") << QStringLiteral("Xof  Der");
-    QTest::newRow("leading blank") << QStringLiteral(" ab") << QStringLiteral(" Ab");
-    QTest::newRow("trailing blank") << QStringLiteral("ab ") << QStringLiteral("Ab ");
-    QTest::newRow("only blanks") << QStringLiteral("   ") << QStringLiteral("   ");
+    QTest::newRow("two spaces kept") << QStringLiteral("XOF  DER") << QStringLiteral("Xof  Der");
+    QTest::newRow("leading space") << QStringLiteral(" ab") << QStringLiteral(" Ab");
+    QTest::newRow("trailing space") << QStringLiteral("ab ") << QStringLiteral("Ab ");
+    QTest::newRow("only spaces") << QStringLiteral("   ") << QStringLiteral("   ");
     QTest::newRow("tab") << QStringLiteral("ab\tcd") << QStringLiteral("Ab\tCd");
     QTest::newRow("line feed") << QStringLiteral("ab\ncd") << QStringLiteral("Ab\nCd");
     QTest::newRow("vertical tab") << QStringLiteral("ab\vcd") << QStringLiteral("Ab\vCd");
     QTest::newRow("form feed") << QStringLiteral("ab\fcd") << QStringLiteral("Ab\fCd");
     QTest::newRow("carriage return") << QStringLiteral("ab\rcd") << QStringLiteral("Ab\rCd");
     QTest::newRow("NUL") << utf16(u"ab\u0000cd") << utf16(u"Ab\u0000Cd");
-    // Punctuation and other blanks are no separators.
+    // Punctuation and other spaces are no separators.
     QTest::newRow("full stop") << QStringLiteral(" .EREH") << QStringLiteral(" .ereh");
     QTest::newRow("apostrophe") << QStringLiteral("o'NEIL") << QStringLiteral("O'neil");
     QTest::newRow("hyphen") << QStringLiteral("jean-LUC") << QStringLiteral("Jean-luc");

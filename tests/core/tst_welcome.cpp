@@ -17,16 +17,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
         QTest::newRow("empty") << QString() << QStringLiteral("Welcome ");
-        QTest::newRow("no blank") << QStringLiteral("one") << QStringLiteral("Welcome oneoneone");
-        QTest::newRow("one blank")
+        QTest::newRow("no space") << QStringLiteral("one") << QStringLiteral("Welcome oneoneone");
+        QTest::newRow("one space")
             << QStringLiteral("one two") << QStringLiteral("Welcome one twotwoone two");
-        QTest::newRow("two blanks") << QStringLiteral("one two three")
+        QTest::newRow("two spaces") << QStringLiteral("one two three")
                                     << QStringLiteral("Welcome one two threetwo threethree");
-        QTest::newRow("trailing blank")
+        QTest::newRow("trailing space")
             << QStringLiteral("one ") << QStringLiteral("Welcome one one ");
-        QTest::newRow("adjacent blanks")
+        QTest::newRow("adjacent spaces")
             << QStringLiteral("a  b") << QStringLiteral("Welcome a  b bb");
-        QTest::newRow("only blanks") << QStringLiteral("  ") << QStringLiteral("Welcome    ");
+        QTest::newRow("only spaces") << QStringLiteral("  ") << QStringLiteral("Welcome    ");
     }
     void caption()
     {
@@ -35,31 +35,31 @@ private Q_SLOTS:
         QCOMPARE(welcomeCaption(name), caption);
     }
 
-    // The positions after the blanks are 16-bit: a blank at character 32767 or later overflows.
+    // The positions after the spaces are 16-bit: a space at character 32767 or later overflows.
     void positionLimit_data()
     {
-        QTest::addColumn<int>("blankAt");
+        QTest::addColumn<int>("spaceAt");
         QTest::addColumn<bool>("overflows");
-        QTest::newRow("first blank at 32766") << 32766 << false;
-        QTest::newRow("first blank at 32767") << 32767 << true;
-        QTest::newRow("first blank at 40000") << 40000 << true;
+        QTest::newRow("first space at 32766") << 32766 << false;
+        QTest::newRow("first space at 32767") << 32767 << true;
+        QTest::newRow("first space at 40000") << 40000 << true;
     }
     void positionLimit()
     {
-        QFETCH(int, blankAt);
+        QFETCH(int, spaceAt);
         QFETCH(bool, overflows);
-        QString name(blankAt + 2, QLatin1Char('x'));
-        name[blankAt - 1] = QLatin1Char(' ');
+        QString name(spaceAt + 2, QLatin1Char('x'));
+        name[spaceAt - 1] = QLatin1Char(' ');
         if (overflows) {
             QCOMPARE(raised([&] { welcomeCaption(name); }), RuntimeError::Kind::Overflow);
         } else {
             const QString caption = welcomeCaption(name);
-            // name, then the two characters after the blank, then the whole name again.
+            // name, then the two characters after the space, then the whole name again.
             QCOMPARE(caption.size(), qsizetype(8 + name.size() + 2 + name.size()));
         }
     }
 
-    void secondBlankPastLimit()
+    void secondSpacePastLimit()
     {
         QString name = QStringLiteral("a ") + QString(40000, QLatin1Char('x')) + QLatin1Char(' ');
         QCOMPARE(raised([&] { welcomeCaption(name); }), RuntimeError::Kind::Overflow);

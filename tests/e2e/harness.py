@@ -1,9 +1,9 @@
 """Runs the real program on a private X server and accessibility bus, and drives it the way a
 person with a screen reader does: buttons are pressed by their names, text boxes are typed into
 through the editable-text interface, labels and dialogs are read back, and windows are closed
-with the WM_DELETE_WINDOW message that a window manager's close box sends.
+with the WM_DELETE_WINDOW message that a window manager's close button sends.
 
-Every wait has a deadline; a program that misbehaves makes the road fail, never hang.
+Every wait has a deadline; a program that misbehaves makes the scenario fail, never hang.
 """
 
 import os
@@ -18,7 +18,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import xvfb
 
 POLL = 0.05
-# How long the program may take to react to one step: a click, a typed text, a closed box.
+# How long the program may take to react to one step: a click, a typed text, a closed dialog.
 STEP = 10.0
 # How long a state must hold before it counts as reached: a window that should be gone must not
 # come back, and no second window may turn up late.
@@ -30,7 +30,7 @@ class Failure(Exception):
 
 
 class ProgramGone(Failure):
-    """The program ended while the road still needed it: no point in waiting any longer."""
+    """The program ended while the scenario still needed it: no point in waiting any longer."""
 
 
 def check(condition, message):
@@ -83,11 +83,11 @@ class Program:
         self.xserver = None
         self.process = None
         self.xdisplay = None
-        # Helpers of the road, such as a screen reader, each with a stop(): they end first.
+        # Helpers of the scenario, such as a screen reader, each with a stop(): they end first.
         self.running = []
 
     def program_env(self):
-        """The program's environment: X11 on the road's X server, accessibility on."""
+        """The program's environment: X11 on the scenario's X server, accessibility on."""
         env = dict(os.environ,
                    DISPLAY=self.xserver.display,
                    QT_QPA_PLATFORM="xcb",
@@ -159,7 +159,7 @@ class Program:
 
     def mapped_windows(self):
         """(id, title) of every mapped top-level window, in stacking order from the bottom: on
-        the road's own X server, all of them the program's."""
+        the scenario's own X server, all of them the program's."""
         return [(window.id, title) for window, title in xvfb.top_level_windows(self.xdisplay)]
 
     def expect_only_window(self, title):
@@ -179,17 +179,18 @@ class Program:
         return wid
 
     def expect_owned(self, wid):
-        """Checks that the box wid is transient for the one other mapped window, its form: the
+        """Checks that the dialog wid is transient for the one other mapped window, its form: the
         window manager keeps it above that form (not above Qt's hidden leader window)."""
         forms = [other for other, _ in self.mapped_windows() if other != wid]
-        check(len(forms) == 1, f"expected one window beside the box, found {self.mapped_windows()}")
+        check(len(forms) == 1,
+              f"expected one window beside the dialog, found {self.mapped_windows()}")
         window = self.xdisplay.create_resource_object("window", wid)
         owner = window.get_wm_transient_for()
         owner = owner.id if owner is not None else None
-        check(owner == forms[0], f"the box is transient for {owner!r}, not its form {forms[0]}")
+        check(owner == forms[0], f"the dialog is transient for {owner!r}, not its form {forms[0]}")
 
     def close_window(self, wid):
-        """What a window manager's close box does: a WM_DELETE_WINDOW client message."""
+        """What a window manager's close button does: a WM_DELETE_WINDOW client message."""
         from Xlib import protocol
 
         window = self.xdisplay.create_resource_object("window", wid)
@@ -245,8 +246,8 @@ class Program:
     def dialog(self, exclude=()):
         """The one modal dialog that shows over the program's window, and its X window id.
 
-        exclude holds the ids of boxes already seen, so that a new box is told from the one just
-        closed.
+        exclude holds the ids of dialogs already seen, so that a new dialog is told from the one
+        just closed.
         """
         dialog_roles = (self.pyatspi.ROLE_DIALOG, self.pyatspi.ROLE_ALERT)
 
@@ -254,9 +255,9 @@ class Program:
             windows = self.mapped_windows()
             if len(windows) != 2:
                 return None
-            boxes = [w for w in self.top_levels() if w.getRole() in dialog_roles]
-            found = [(box, wid) for box in boxes for wid, title in windows
-                     if wid not in exclude and box.name == title]
+            dialogs = [w for w in self.top_levels() if w.getRole() in dialog_roles]
+            found = [(dialog, wid) for dialog in dialogs for wid, title in windows
+                     if wid not in exclude and dialog.name == title]
             return found[0] if len(found) == 1 else None
 
         try:
@@ -351,8 +352,8 @@ class Program:
         return node.getState().contains(self.pyatspi.STATE_FOCUSED)
 
 
-def run(road, program_path, program_class=None):
-    """Runs one road on a fresh program; prints the program's output when the road fails.
+def run(scenario, program_path, program_class=None):
+    """Runs one scenario on a fresh program; prints the program's output when the scenario fails.
     program_class, Program by default, says how the program runs."""
     workdir = tempfile.mkdtemp(prefix="time-e2e-")
     program = (program_class or Program)(os.path.abspath(program_path), workdir)
@@ -360,9 +361,9 @@ def run(road, program_path, program_class=None):
     passed = False
     try:
         program.start()
-        road(program)
+        scenario(program)
         passed = True
-        print(f"road passed in {time.monotonic() - started:.1f} s")
+        print(f"scenario passed in {time.monotonic() - started:.1f} s")
         return 0
     except Failure as failure:
         print(f"FAILED after {time.monotonic() - started:.1f} s: {failure}", file=sys.stderr)
@@ -378,7 +379,7 @@ def run(road, program_path, program_class=None):
 
 
 class Process:
-    """A helper process of the road, ended with it."""
+    """A helper process of the scenario, ended with it."""
 
     def __init__(self, process):
         self.process = process
@@ -390,18 +391,18 @@ class Process:
 class WaylandProgram(Program):
     """The program as a native Wayland client of weston.
 
-    weston runs in a window of the road's X server: its X11 backend gives it a seat with a
+    weston runs in a window of the scenario's X server: its X11 backend gives it a seat with a
     keyboard and a pointer, as a desktop has (its headless backend has none, and Qt's Wayland
-    client then crashes when a text box paints its caret). Its socket is in the road's own
+    client then crashes when a text box paints its caret). Its socket is in the scenario's own
     runtime directory. The program gets no DISPLAY, so it cannot fall back to X11; its windows
     are no X windows, and are counted on the accessibility bus instead.
     """
 
     def program_env(self):
-        """Starts weston on the road's X server; the program's environment is weston's."""
+        """Starts weston on the scenario's X server; the program's environment is weston's."""
         runtime = os.environ.get("XDG_RUNTIME_DIR", "")
         check(runtime and os.stat(runtime).st_mode & 0o077 == 0,
-              f"the runtime directory {runtime!r} is not the road's own")
+              f"the runtime directory {runtime!r} is not the scenario's own")
         socket = f"time-e2e-wayland-{os.getpid()}"
         env = dict(os.environ, DISPLAY=self.xserver.display)
         env.pop("WAYLAND_DISPLAY", None)
@@ -441,7 +442,7 @@ class WaylandProgram(Program):
         return found
 
     def close_window(self, wid):
-        raise Failure("closing a window from its title bar is an X11 road")
+        raise Failure("closing a window from its title bar is an X11 scenario")
 
     def expect_owned(self, wid):
         """Wayland shows no client which window a toplevel's parent is."""

@@ -1,12 +1,12 @@
-"""The screen reader Orca on a road's own X server and accessibility bus, and what it says.
+"""The screen reader Orca on a scenario's own X server and accessibility bus, and what it says.
 
 Orca runs with its default settings from a home of its own, without a speech server: it logs
 every utterance as a "SPEECH OUTPUT" line of its debug output whether a synthesizer speaks it or
-not, and that log is what the roads read.
+not, and that log is what the scenarios read.
 
 Run as a program, this file starts Orca itself (its own command-line entry, with its arguments)
-with three changes that the roads need:
-- Orca refuses to start while another process of the user is named "orca", on any bus; roads
+with three changes that the scenarios need:
+- Orca refuses to start while another process of the user is named "orca", on any bus; scenarios
   run side by side, so this one neither checks for others nor takes that name itself;
 - the debug output is written line by line, so that each utterance can be read as it comes;
 - a signal ends Orca even while its main loop waits for events.
@@ -39,7 +39,7 @@ class ScreenReader:
         root = os.path.join(program.workdir, "orca")
         home = os.path.join(root, "home")
         config = os.path.join(home, ".config")
-        # No speech server: one that Orca spawned would outlive the road.
+        # No speech server: one that Orca spawned would outlive the scenario.
         os.makedirs(os.path.join(config, "speech-dispatcher"))
         with open(os.path.join(config, "speech-dispatcher", "speechd.conf"), "w") as conf:
             conf.write("DisableAutoSpawn\n")

@@ -1,10 +1,10 @@
 #!/usr/bin/python3
-"""End-to-end roads through the real program.
+"""End-to-end scenarios through the real program.
 
-    time_e2e.py --program build/time --answer 1992 --credit-lead L --credit-author A --road NAME
+    time_e2e.py --program build/time --answer 1992 --credit-lead L --credit-author A --scenario NAME
 
 Each run gets its own X server and its own D-Bus session with its own accessibility bus, so
-that roads can run side by side. The outer run starts the inner one under dbus-run-session in a
+that scenarios can run side by side. The outer run starts the inner one under dbus-run-session in a
 process group of its own, bounds it in time and removes whatever is left of that group (the
 X server, the bus daemons) when it ends, so that nothing outlives the test.
 """
@@ -30,16 +30,16 @@ ASK_TITLE = " Please Enter the Correct answer"
 PREFILLED = "Please enter your Name in here. "
 FIRST_RESULT = "Please Only type in Whole Numbers."
 
-# How long a press behind a modal box must stay without effect: well past the tenth of a second
+# How long a press behind a modal dialog must stay without effect: well past the tenth of a second
 # after which an accessibility press clicks the button.
 HOLD = 0.6
 
-# The hard limit of one road, below CTest's timeout so that the output still gets printed.
-ROAD_LIMIT = 150
+# The hard limit of one scenario, below CTest's timeout so that the output still gets printed.
+SCENARIO_LIMIT = 150
 
 
-class Road:
-    """The steps that the roads share, on one running program."""
+class Scenario:
+    """The steps that the scenarios share, on one running program."""
 
     def __init__(self, program, config):
         self.p = program
@@ -56,49 +56,51 @@ class Road:
         return form
 
     def ask(self, seen):
-        """Waits for the next input box of the answer gate, checks it, and returns it."""
-        box, wid = self.p.dialog(exclude=seen)
-        check(box.name == ASK_TITLE, f"expected the answer box, got a box titled {box.name!r}")
-        check(self.p.find(box, self.p.pyatspi.ROLE_LABEL, PROMPT) is not None, "no prompt")
-        entry = self.p.find(box, self.p.pyatspi.ROLE_TEXT)
-        check(self.p.text(entry) == "", "the answer box does not start empty")
-        check(self.p.buttons(box) == ["Cancel", "OK"],
-              f"the answer box has the buttons {self.p.buttons(box)}")
+        """Waits for the next input dialog of the answer gate, checks it, and returns it."""
+        dialog, wid = self.p.dialog(exclude=seen)
+        check(dialog.name == ASK_TITLE,
+              f"expected the answer dialog, got a dialog titled {dialog.name!r}")
+        check(self.p.find(dialog, self.p.pyatspi.ROLE_LABEL, PROMPT) is not None, "no prompt")
+        entry = self.p.find(dialog, self.p.pyatspi.ROLE_TEXT)
+        check(self.p.text(entry) == "", "the answer dialog does not start empty")
+        check(self.p.buttons(dialog) == ["Cancel", "OK"],
+              f"the answer dialog has the buttons {self.p.buttons(dialog)}")
         self.p.expect_owned(wid)
         seen.add(wid)
-        return box, wid, entry
+        return dialog, wid, entry
 
     def answer_with(self, seen, text):
-        box, _, entry = self.ask(seen)
+        dialog, _, entry = self.ask(seen)
         self.p.type_into(entry, text)
-        self.p.press(box, "OK")
+        self.p.press(dialog, "OK")
 
     def message(self, text, title, buttons):
         """Waits for a message box, checks its text, title and buttons, and returns it."""
-        box, wid = self.p.dialog()
-        check(box.name == title, f"expected a box titled {title!r}, got {box.name!r}")
-        check(self.p.find(box, self.p.pyatspi.ROLE_LABEL, text) is not None, "no text")
-        check(self.p.buttons(box) == sorted(buttons),
-              f"{title!r} has the buttons {self.p.buttons(box)}, expected {buttons}")
+        dialog, wid = self.p.dialog()
+        check(dialog.name == title, f"expected a dialog titled {title!r}, got {dialog.name!r}")
+        check(self.p.find(dialog, self.p.pyatspi.ROLE_LABEL, text) is not None, "no text")
+        check(self.p.buttons(dialog) == sorted(buttons),
+              f"{title!r} has the buttons {self.p.buttons(dialog)}, expected {buttons}")
         self.p.expect_owned(wid)
-        return box, wid
+        return dialog, wid
 
     def three_wrong_answers(self, form, answers):
-        """Next::>>, three wrong answers (a None closes the box with the Cancel button), the
+        """Next::>>, three wrong answers (a None closes the dialog with the Cancel button), the
         one message box; returns the try-again window."""
         self.p.press(form, "Next::>>")
         seen = set()
         for text in answers:
             if text is None:
-                box, _, _ = self.ask(seen)
-                self.p.press(box, "Cancel")
+                dialog, _, _ = self.ask(seen)
+                self.p.press(dialog, "Cancel")
             else:
                 self.answer_with(seen, text)
-        box, _ = self.p.dialog(exclude=seen)
-        check(box.name != ASK_TITLE, "a fourth answer box came after three wrong answers")
-        check(self.answer not in box.name, f"the box title {box.name!r} gives the answer away")
-        self.message("::Wrong Password::Keep trying", box.name, ["OK"])
-        self.p.press(box, "OK")
+        dialog, _ = self.p.dialog(exclude=seen)
+        check(dialog.name != ASK_TITLE, "a fourth answer dialog came after three wrong answers")
+        check(self.answer not in dialog.name,
+              f"the dialog title {dialog.name!r} gives the answer away")
+        self.message("::Wrong Password::Keep trying", dialog.name, ["OK"])
+        self.p.press(dialog, "OK")
 
         self.p.expect_only_window("Try again")
         form = self.p.window("Try again")
@@ -121,11 +123,11 @@ class Road:
         return window
 
     def nothing_behind(self, window, caption, presses):
-        """With a modal box open over window: presses each named button of window, then closes
+        """With a modal dialog open over window: presses each named button of window, then closes
         window as its title bar would, and checks that none of it has any effect. The same windows
-        stay mapped, no box opens or goes, and the result label keeps its caption."""
+        stay mapped, no dialog opens or goes, and the result label keeps its caption."""
         before = sorted(self.p.mapped_windows())
-        check(len(before) == 2, f"expected a window and a box, found {before}")
+        check(len(before) == 2, f"expected a window and a dialog, found {before}")
         behind = [wid for wid, title in before if title == window.name]
         check(len(behind) == 1, f"no window {window.name!r} among {before}")
 
@@ -138,9 +140,9 @@ class Road:
 
         for name in presses:
             self.p.press(window, name)
-            self.hold(f"a press on {name!r} behind the box", unchanged)
+            self.hold(f"a press on {name!r} behind the dialog", unchanged)
         self.p.close_window(behind[0])
-        self.hold(f"closing {window.name!r} behind the box", unchanged)
+        self.hold(f"closing {window.name!r} behind the dialog", unchanged)
 
     def hold(self, what, probe):
         """Checks that probe() holds, and goes on holding for HOLD seconds."""
@@ -161,10 +163,10 @@ class Road:
         self.p.expect_label(window, "Result", caption)
 
 
-def full_road(p, config):
+def full_scenario(p, config):
     """From the start through every window to the exit confirmation."""
-    road = Road(p, config)
-    form = road.name_form()
+    scenario = Scenario(p, config)
+    form = scenario.name_form()
     name_box = p.find(form, p.pyatspi.ROLE_TEXT, "Name")
 
     # The three tools.
@@ -179,139 +181,140 @@ def full_road(p, config):
     p.wait("the focus in the name box", lambda: p.focused(name_box))
     p.expect_only_window("Welcome")
 
-    # Three wrong answers: another year, the answer with a blank after it, and Cancel.
-    try_again = road.three_wrong_answers(form, ["1991", road.answer + " ", None])
+    # Three wrong answers: another year, the answer with a space after it, and Cancel.
+    try_again = scenario.three_wrong_answers(form, ["1991", scenario.answer + " ", None])
 
     # Back to a fresh name form, whatever it showed before.
     p.press(try_again, "Restart")
-    form = road.name_form()
+    form = scenario.name_form()
 
-    # A box closed from its title bar is a wrong answer; the second ask still opens the way.
+    # A dialog closed from its title bar is a wrong answer; the second ask still opens the way.
     p.press(form, "Next::>>")
     seen = set()
-    _, wid, _ = road.ask(seen)
+    _, wid, _ = scenario.ask(seen)
     p.close_window(wid)
-    road.answer_with(seen, road.answer)
+    scenario.answer_with(seen, scenario.answer)
     window = p.window("Welcome ")
     p.expect_only_window("Welcome ")
     p.expect_label(window, "Result", FIRST_RESULT)
 
-    road.convert(window, "5", "Canada to India",
-                 "If it is 5 'O clock in Canada then it will be 15.3 'O clock in India")
-    road.convert(window, "9 pm", "India to UK", "If it is 9 in India then it will be 3.7 in London")
+    scenario.convert(window, "5", "Canada to India",
+                     "If it is 5 'O clock in Canada then it will be 15.3 'O clock in India")
+    scenario.convert(window, "9 pm", "India to UK",
+                     "If it is 9 in India then it will be 3.7 in London")
     last = "If it is 23 in Canada then it will be 28 in London"
-    road.convert(window, "23", "Canada to UK", last)
+    scenario.convert(window, "23", "Canada to UK", last)
 
     # Beyond single precision: the report names the error, the label keeps its caption and the
     # program goes on.
     p.type_into(p.find(window, p.pyatspi.ROLE_TEXT, "Hour"), "1" + "0" * 39)
     p.press(window, "Canada to India")
-    box, _ = road.message("Overflow", "time", ["OK"])
+    dialog, _ = scenario.message("Overflow", "time", ["OK"])
     p.expect_label(window, "Result", last)
-    p.press(box, "OK")
+    p.press(dialog, "OK")
     p.expect_only_window("Welcome ")
     p.expect_label(window, "Result", last)
 
     # Exit, No: nothing changes. Exit, Yes: the program ends.
     p.press(window, "Exit :")
-    box, _ = road.message("Are you sure, you want to Exit", "::Exit", ["No", "Yes"])
-    p.press(box, "No")
+    dialog, _ = scenario.message("Are you sure, you want to Exit", "::Exit", ["No", "Yes"])
+    p.press(dialog, "No")
     p.expect_only_window("Welcome ")
     p.expect_label(window, "Result", last)
     p.press(window, "Exit :")
-    box, _ = road.message("Are you sure, you want to Exit", "::Exit", ["No", "Yes"])
-    p.press(box, "Yes")
+    dialog, _ = scenario.message("Are you sure, you want to Exit", "::Exit", ["No", "Yes"])
+    p.press(dialog, "Yes")
     p.expect_exit(0)
 
 
 def close_name_form(p, config):
-    road = Road(p, config)
-    road.name_form()
+    scenario = Scenario(p, config)
+    scenario.name_form()
     p.close_window(p.expect_only_window("Welcome"))
     p.expect_exit(0)
 
 
 def close_try_again(p, config):
-    road = Road(p, config)
-    road.three_wrong_answers(road.name_form(), [None, None, None])
+    scenario = Scenario(p, config)
+    scenario.three_wrong_answers(scenario.name_form(), [None, None, None])
     p.close_window(p.expect_only_window("Try again"))
     p.expect_exit(0)
 
 
 def close_conversion(p, config):
-    road = Road(p, config)
-    road.right_answer(road.name_form(), [])
+    scenario = Scenario(p, config)
+    scenario.right_answer(scenario.name_form(), [])
     p.close_window(p.expect_only_window("Welcome "))
     p.expect_exit(0)
 
 
-def behind_answer_box(p, config):
-    """Behind each answer box and the wrong-answer box the name form takes no press; the gate
+def behind_answer_dialog(p, config):
+    """Behind each answer dialog and the wrong-answer dialog the name form takes no press; the gate
     goes on as if nothing had been pressed."""
-    road = Road(p, config)
-    form = road.name_form()
+    scenario = Scenario(p, config)
+    form = scenario.name_form()
     presses = ["How many Letters ?", "Your name but Backwards", "Next::>>"]
     p.press(form, "Next::>>")
     seen = set()
     for _ in range(3):
-        box, _, _ = road.ask(seen)
-        road.nothing_behind(form, "", presses)
-        p.press(box, "Cancel")
-    box, _ = p.dialog(exclude=seen)
-    road.message("::Wrong Password::Keep trying", box.name, ["OK"])
-    road.nothing_behind(form, "", presses)
-    p.press(box, "OK")
+        dialog, _, _ = scenario.ask(seen)
+        scenario.nothing_behind(form, "", presses)
+        p.press(dialog, "Cancel")
+    dialog, _ = p.dialog(exclude=seen)
+    scenario.message("::Wrong Password::Keep trying", dialog.name, ["OK"])
+    scenario.nothing_behind(form, "", presses)
+    p.press(dialog, "OK")
     p.expect_only_window("Try again")
 
     p.press(p.window("Try again"), "Restart")
-    form = road.name_form()
+    form = scenario.name_form()
     p.press(form, "Next::>>")
     seen = set()
-    _, _, entry = road.ask(seen)
-    road.nothing_behind(form, "", presses)
-    p.type_into(entry, road.answer)
+    _, _, entry = scenario.ask(seen)
+    scenario.nothing_behind(form, "", presses)
+    p.type_into(entry, scenario.answer)
     p.press(p.dialog()[0], "OK")
     p.expect_only_window("Welcome ")
 
 
-def behind_exit_box(p, config):
-    """Behind the exit box the conversion window takes no press; No then leaves it as it was,
+def behind_exit_dialog(p, config):
+    """Behind the exit dialog the conversion window takes no press; No then leaves it as it was,
     and its buttons work again."""
-    road = Road(p, config)
-    window = road.right_answer(road.name_form(), [])
+    scenario = Scenario(p, config)
+    window = scenario.right_answer(scenario.name_form(), [])
     p.type_into(p.find(window, p.pyatspi.ROLE_TEXT, "Hour"), "5")
     p.press(window, "Exit :")
-    box, _ = road.message("Are you sure, you want to Exit", "::Exit", ["No", "Yes"])
-    road.nothing_behind(window, FIRST_RESULT, ["Canada to India", "UK to Canada", "Exit :"])
-    p.press(box, "No")
+    dialog, _ = scenario.message("Are you sure, you want to Exit", "::Exit", ["No", "Yes"])
+    scenario.nothing_behind(window, FIRST_RESULT, ["Canada to India", "UK to Canada", "Exit :"])
+    p.press(dialog, "No")
     p.expect_only_window("Welcome ")
     p.expect_label(window, "Result", FIRST_RESULT)
-    road.convert(window, "5", "Canada to India",
-                 "If it is 5 'O clock in Canada then it will be 15.3 'O clock in India")
+    scenario.convert(window, "5", "Canada to India",
+                     "If it is 5 'O clock in Canada then it will be 15.3 'O clock in India")
 
 
 def behind_error_report(p, config):
     """Behind an error report the conversion window takes no press, not even the one that would
     raise the same error again."""
-    road = Road(p, config)
-    window = road.right_answer(road.name_form(), [])
+    scenario = Scenario(p, config)
+    window = scenario.right_answer(scenario.name_form(), [])
     p.type_into(p.find(window, p.pyatspi.ROLE_TEXT, "Hour"), "1" + "0" * 39)
     p.press(window, "Canada to India")
-    box, _ = road.message("Overflow", "time", ["OK"])
-    road.nothing_behind(window, FIRST_RESULT, ["Canada to India", "Exit :"])
-    p.press(box, "OK")
+    dialog, _ = scenario.message("Overflow", "time", ["OK"])
+    scenario.nothing_behind(window, FIRST_RESULT, ["Canada to India", "Exit :"])
+    p.press(dialog, "OK")
     p.expect_only_window("Welcome ")
     p.expect_label(window, "Result", FIRST_RESULT)
-    road.convert(window, "5", "Canada to India",
-                 "If it is 5 'O clock in Canada then it will be 15.3 'O clock in India")
+    scenario.convert(window, "5", "Canada to India",
+                     "If it is 5 'O clock in Canada then it will be 15.3 'O clock in India")
 
 
 def screen_reader(p, config):
     """With Orca running, every result is spoken in full as it comes, also the same result
     again, whether the button is pressed over the accessibility bus or from the keyboard; the
     error report is spoken too."""
-    road = Road(p, config)
-    form = road.name_form()
+    scenario = Scenario(p, config)
+    form = scenario.name_form()
     orca = ScreenReader(p)
     orca.expect_said("Welcome", "as it finds the name form")
 
@@ -337,7 +340,7 @@ def screen_reader(p, config):
     hear(form, lambda: p.press(form, "Your name but Backwards"),
          "The name red fox is spelled Xof Der when wrote backwards")
 
-    window = road.right_answer(form, ["1991"])
+    window = scenario.right_answer(form, ["1991"])
     hour = p.find(window, p.pyatspi.ROLE_TEXT, "Hour")
     p.type_into(hour, "5")
     india = "If it is 5 'O clock in Canada then it will be 15.3 'O clock in India"
@@ -353,14 +356,14 @@ def screen_reader(p, config):
     orca.mark()
     p.type_into(hour, "1" + "0" * 39)
     p.press(window, "Canada to India")
-    box, _ = road.message("Overflow", "time", ["OK"])
+    dialog, _ = scenario.message("Overflow", "time", ["OK"])
     orca.expect_said("Overflow", "as the error report shows")
-    p.press(box, "OK")
+    p.press(dialog, "OK")
     p.expect_only_window("Welcome ")
 
     p.press(window, "Exit :")
-    box, _ = road.message("Are you sure, you want to Exit", "::Exit", ["No", "Yes"])
-    p.press(box, "Yes")
+    dialog, _ = scenario.message("Are you sure, you want to Exit", "::Exit", ["No", "Yes"])
+    p.press(dialog, "Yes")
     p.expect_exit(0)
     orca.mark()
     print("Orca said:\n" + "\n".join(orca.utterances(orca.lines)))
@@ -369,31 +372,31 @@ def screen_reader(p, config):
 def wayland(p, config):
     """The program as a native Wayland client: from the name form through the answer gate to a
     conversion, and Exit, Yes."""
-    road = Road(p, config)
-    form = road.name_form()
+    scenario = Scenario(p, config)
+    form = scenario.name_form()
     p.expect_native()
-    window = road.right_answer(form, ["1991"])
-    road.convert(window, "5", "Canada to India",
-                 "If it is 5 'O clock in Canada then it will be 15.3 'O clock in India")
+    window = scenario.right_answer(form, ["1991"])
+    scenario.convert(window, "5", "Canada to India",
+                     "If it is 5 'O clock in Canada then it will be 15.3 'O clock in India")
     p.press(window, "Exit :")
-    box, _ = road.message("Are you sure, you want to Exit", "::Exit", ["No", "Yes"])
-    p.press(box, "Yes")
+    dialog, _ = scenario.message("Are you sure, you want to Exit", "::Exit", ["No", "Yes"])
+    p.press(dialog, "Yes")
     p.expect_exit(0)
 
 
-ROADS = {
-    "full": full_road,
+SCENARIOS = {
+    "full": full_scenario,
     "close_name_form": close_name_form,
     "close_try_again": close_try_again,
     "close_conversion": close_conversion,
-    "behind_answer_box": behind_answer_box,
-    "behind_exit_box": behind_exit_box,
+    "behind_answer_dialog": behind_answer_dialog,
+    "behind_exit_dialog": behind_exit_dialog,
     "behind_error_report": behind_error_report,
     "screen_reader": screen_reader,
     "wayland": wayland,
 }
 
-# The roads whose program does not run on X11.
+# The scenarios whose program does not run on X11.
 PROGRAM_CLASSES = {
     "wayland": harness.WaylandProgram,
 }
@@ -401,12 +404,12 @@ PROGRAM_CLASSES = {
 
 def inner(args):
     config = program_config(args)
-    return harness.run(lambda program: ROADS[args.road](program, config), args.program,
-                       PROGRAM_CLASSES.get(args.road))
+    return harness.run(lambda program: SCENARIOS[args.scenario](program, config), args.program,
+                       PROGRAM_CLASSES.get(args.scenario))
 
 
-def missing_for(road):
-    """The packages the road needs that this machine lacks."""
+def missing_for(scenario):
+    """The packages the scenario needs that this machine lacks."""
     needs = [
         ("xvfb", shutil.which("Xvfb")),
         ("dbus-bin", shutil.which("dbus-run-session")),
@@ -414,21 +417,21 @@ def missing_for(road):
         ("python3-xlib", importlib.util.find_spec("Xlib")),
         ("python3-pyatspi", importlib.util.find_spec("pyatspi")),
     ]
-    if road == "screen_reader":
+    if scenario == "screen_reader":
         needs.append(("orca", shutil.which("orca")))
-    if road == "wayland":
+    if scenario == "wayland":
         needs.append(("weston", shutil.which("weston")))
         needs.append(("qt6-wayland", glob.glob("/usr/lib/*/qt6/plugins/platforms/libqwayland*")))
     return [package for package, found in needs if not found]
 
 
 def outer(args):
-    """Runs the road under dbus-run-session in a process group of its own, bounded in time."""
-    code = needs.missing_exit_code(missing_for(args.road))
+    """Runs the scenario under dbus-run-session in a process group of its own, bounded in time."""
+    code = needs.missing_exit_code(missing_for(args.scenario))
     if code is not None:
         return code
-    # A runtime directory of the road's own: the accessibility bus puts its socket there, and
-    # roads running side by side must not share one.
+    # A runtime directory of the scenario's own: the accessibility bus puts its socket there, and
+    # scenarios running side by side must not share one.
     runtime = tempfile.TemporaryDirectory(prefix="time-e2e-runtime-")
     env = dict(os.environ, TIME_E2E_INNER="1", XDG_RUNTIME_DIR=runtime.name)
     for name in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS",
@@ -441,7 +444,7 @@ def outer(args):
             env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
             start_new_session=True)
         try:
-            code = child.wait(ROAD_LIMIT)
+            code = child.wait(SCENARIO_LIMIT)
         except subprocess.TimeoutExpired:
             code = None
         finally:
@@ -449,13 +452,13 @@ def outer(args):
         log.seek(0)
         sys.stdout.write(log.read().decode("utf-8", errors="replace"))
     if code is None:
-        print(f"FAILED: the road did not finish within {ROAD_LIMIT} s", file=sys.stderr)
+        print(f"FAILED: the scenario did not finish within {SCENARIO_LIMIT} s", file=sys.stderr)
         return 1
     return code
 
 
 def stop_group(pgid):
-    """Ends what is left of the road's own process group: first politely, then for good."""
+    """Ends what is left of the scenario's own process group: first politely, then for good."""
     for sig in (signal.SIGTERM, signal.SIGKILL):
         try:
             os.killpg(pgid, sig)
@@ -480,7 +483,7 @@ def program_config(args):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     add_program_arguments(parser)
-    parser.add_argument("--road", required=True, choices=sorted(ROADS))
+    parser.add_argument("--scenario", required=True, choices=sorted(SCENARIOS))
     args = parser.parse_args()
     if os.environ.get("TIME_E2E_INNER") == "1":
         return inner(args)

@@ -1,5 +1,5 @@
 // Every caption of the three windows whole in its control: button captions and the longest
-// results, at the scale factor and with the faces that this run has (CTest runs it at several).
+// results, at the scale factor and with the fonts that this run has (CTest runs it at several).
 #include "core/conversions.h"
 #include "forms/hour_conversion/hour_conversion_form.h"
 #include "forms/name_form/name_form.h"
@@ -26,9 +26,9 @@ using platform::Label;
 
 namespace {
 
-// A button's caption as the forms' rule lays it out: access-key marks gone, broken at blanks
+// A button's caption as the forms' rule lays it out: access-key marks gone, broken at spaces
 // only, each line as many words as its width takes.
-QString wrappedAtBlanks(const QFont &font, QString caption, qreal width)
+QString wrappedAtSpaces(const QFont &font, QString caption, qreal width)
 {
     caption.remove(QLatin1Char('&'));
     const QFontMetricsF metrics(font);
@@ -60,7 +60,7 @@ CaptionLayout layoutOf(QWidget *control)
     if (auto *button = qobject_cast<CommandButton *>(control)) {
         const QRect area = button->captionArea();
         return { area, Qt::AlignCenter,
-            wrappedAtBlanks(button->font(), button->text(), area.width()) };
+            wrappedAtSpaces(button->font(), button->text(), area.width()) };
     }
     auto *label = qobject_cast<QLabel *>(control);
     return { label->contentsRect(),
@@ -80,10 +80,10 @@ bool rowHasInk(const QImage &image, int y, const QColor &background)
     return false;
 }
 
-// Every blank between two words of the caption as wide as the font's blank: a kerning pair of a
-// letter and the blank (Arial's "A" and blank) takes most of it where advances are whole pixels,
+// Every space between two words of the caption as wide as the font's space: a kerning pair of a
+// letter and the space (Arial's "A" and space) takes most of it where advances are whole pixels,
 // and "KSA to India" reads "KSAto India".
-void verifyBlanksWhole(QWidget *control, const QString &what)
+void verifySpacesWhole(QWidget *control, const QString &what)
 {
     auto *button = qobject_cast<QAbstractButton *>(control);
     QString caption = button ? button->text() : qobject_cast<QLabel *>(control)->text();
@@ -96,12 +96,12 @@ void verifyBlanksWhole(QWidget *control, const QString &what)
         const QString &right = words[i];
         if (left.isEmpty() || right.isEmpty())
             continue;
-        const qreal blank = metrics.horizontalAdvance(left + u' ' + right)
+        const qreal space = metrics.horizontalAdvance(left + u' ' + right)
             - metrics.horizontalAdvance(left) - metrics.horizontalAdvance(right);
-        QVERIFY2(qAbs(blank - metrics.horizontalAdvance(u' ')) < 0.01,
-            qPrintable(QStringLiteral("the blank after \"%1\" is %2 wide, not %3: %4")
+        QVERIFY2(qAbs(space - metrics.horizontalAdvance(u' ')) < 0.01,
+            qPrintable(QStringLiteral("the space after \"%1\" is %2 wide, not %3: %4")
                            .arg(left)
-                           .arg(blank)
+                           .arg(space)
                            .arg(metrics.horizontalAdvance(u' '))
                            .arg(what)));
     }
@@ -109,7 +109,7 @@ void verifyBlanksWhole(QWidget *control, const QString &what)
 
 // The caption, in the font the control draws it in, needs no more room than the control gives
 // it: every line whole, descent included, and no word wider than the control; a button's
-// caption broken at blanks only. A label also shows
+// caption broken at spaces only. A label also shows
 // no text in its first and last row of device pixels, where a cut line would show.
 void verifyFits(QWidget *control, const QString &when)
 {
@@ -127,7 +127,7 @@ void verifyFits(QWidget *control, const QString &when)
               .arg(layout.area.height());
     QVERIFY2(needed.height() <= layout.area.height(), qPrintable(what));
     QVERIFY2(needed.width() <= layout.area.width(), qPrintable(what));
-    verifyBlanksWhole(control, what);
+    verifySpacesWhole(control, what);
     if (QTest::currentTestFailed())
         return;
     if (qobject_cast<QLabel *>(control) && !text.isEmpty()) {
@@ -203,18 +203,18 @@ private Q_SLOTS:
 
 void TstCaptionsFit::initTestCase()
 {
-    // The run is what CTest says it is: the scale factor and, where named, the forms' face.
+    // The run is what CTest says it is: the scale factor and, where named, the forms' font.
     const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
     if (!scale.isEmpty())
         QCOMPARE(qApp->devicePixelRatio(), scale.toDouble());
-    const QString face = qEnvironmentVariable("TIME_FORMS_FACE");
+    const QString family = qEnvironmentVariable("TIME_FORMS_FONT");
 #ifdef Q_OS_WASM
-    if (!face.isEmpty())
-        QSKIP("a page carries the forms' own faces: there is no system with DejaVu Sans alone");
+    if (!family.isEmpty())
+        QSKIP("a page carries the forms' own fonts: there is no system with DejaVu Sans alone");
 #endif
-    if (!face.isEmpty())
-        QCOMPARE(QFontInfo(platform::formFont()).family(), face);
-    qInfo("scale %g, forms' face %s", qApp->devicePixelRatio(),
+    if (!family.isEmpty())
+        QCOMPARE(QFontInfo(platform::formFont()).family(), family);
+    qInfo("scale %g, forms' font %s", qApp->devicePixelRatio(),
         qPrintable(QFontInfo(platform::formFont()).family()));
 }
 

@@ -32,7 +32,7 @@ using platform::contrastRatio;
 
 namespace {
 
-enum class Window { Name, Hour, TryAgain, InputBox };
+enum class Window { Name, Hour, TryAgain, InputDialog };
 
 // A dark palette as a desktop sets it: the roles Qt does not derive from the button and window
 // colours given outright.
@@ -68,7 +68,7 @@ QPalette scheme(int index)
     }
 }
 const char *const schemeNames[] = { "light", "GTK dark", "Breeze dark" };
-const char *const windowNames[] = { "name form", "hour window", "try again", "input box" };
+const char *const windowNames[] = { "name form", "hour window", "try again", "input dialog" };
 
 QImage picture(QWidget *window)
 {
@@ -233,10 +233,10 @@ private Q_SLOTS:
 private:
     // The program on a desktop of the scheme's colours.
     void startIn(int scheme);
-    // The form's window shown and active; nullptr for the input box, which lookAt opens.
+    // The form's window shown and active; nullptr for the input dialog, which lookAt opens.
     QWidget *open(Window which);
     QWidget *control(Window which, QWidget *window, const QString &name);
-    // Runs look on the window: a form's shown and active, or the program's real input box,
+    // Runs look on the window: a form's shown and active, or the program's real input dialog,
     // closed afterwards.
     void lookAt(Window which, const std::function<void(QWidget *)> &look);
 };
@@ -283,7 +283,7 @@ QWidget *TstKeyboardUse::open(Window which)
     case Window::TryAgain:
         form = &frmForm2();
         break;
-    case Window::InputBox:
+    case Window::InputDialog:
         return nullptr;
     }
     form->show();
@@ -295,7 +295,7 @@ QWidget *TstKeyboardUse::open(Window which)
 
 QWidget *TstKeyboardUse::control(Window which, QWidget *window, const QString &name)
 {
-    if (which != Window::InputBox)
+    if (which != Window::InputDialog)
         return window->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
     if (name == u"field")
         return window->findChild<QLineEdit *>();
@@ -308,23 +308,24 @@ QWidget *TstKeyboardUse::control(Window which, QWidget *window, const QString &n
 
 void TstKeyboardUse::lookAt(Window which, const std::function<void(QWidget *)> &look)
 {
-    if (which != Window::InputBox) {
+    if (which != Window::InputDialog) {
         QWidget *shown = open(which);
         QVERIFY(shown);
         look(shown);
         return;
     }
-    platform::setDialogs(nullptr); // Qt's own box, as the program opens it
+    platform::setDialogs(nullptr); // Qt's own dialog, as the program opens it
     bool looked = false;
     QTimer::singleShot(0, [&] {
-        if (auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-            if (QTest::qWaitForWindowActive(box))
-                look(box);
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            if (QTest::qWaitForWindowActive(dialog))
+                look(dialog);
             looked = true;
-            box->reject();
+            dialog->reject();
         }
     });
-    platform::dialogs().inputBox(QStringLiteral("In what year did Pakistan win Cricket World Cup"),
+    platform::dialogs().inputDialog(
+        QStringLiteral("In what year did Pakistan win Cricket World Cup"),
         QStringLiteral(" Please Enter the Correct answer"));
     platform::setDialogs(m_dialogs.get());
     QVERIFY(looked);
@@ -348,7 +349,7 @@ void TstKeyboardUse::focusIndicatorsStandOut_data()
         controls.emplace_back(Window::Hour, row.button.toString());
     controls.emplace_back(Window::TryAgain, QStringLiteral("Command1"));
     for (const char *name : { "field", "OK", "Cancel" })
-        controls.emplace_back(Window::InputBox, QString::fromLatin1(name));
+        controls.emplace_back(Window::InputDialog, QString::fromLatin1(name));
     for (int s = 0; s < 3; ++s) {
         for (const auto &[window, name] : controls)
             QTest::addRow("%s, %s, %s", schemeNames[s], windowNames[int(window)], qPrintable(name))
@@ -384,7 +385,7 @@ void TstKeyboardUse::buttonBoundariesStandOut_data()
     QTest::addColumn<Window>("window");
     for (int s = 0; s < 3; ++s) {
         for (const Window window :
-            { Window::Name, Window::Hour, Window::TryAgain, Window::InputBox })
+            { Window::Name, Window::Hour, Window::TryAgain, Window::InputDialog })
             QTest::addRow("%s, %s", schemeNames[s], windowNames[int(window)]) << s << window;
     }
 }
@@ -418,9 +419,9 @@ void TstKeyboardUse::textBoxBoundariesStandOut_data()
 {
     QTest::addColumn<int>("scheme");
     QTest::addColumn<Window>("window");
-    const char *const boxNames[] = { "name box", "hour box", "", "input box field" };
+    const char *const boxNames[] = { "name box", "hour box", "", "input dialog field" };
     for (int s = 0; s < 3; ++s) {
-        for (const Window window : { Window::Name, Window::Hour, Window::InputBox })
+        for (const Window window : { Window::Name, Window::Hour, Window::InputDialog })
             QTest::addRow("%s, %s", schemeNames[s], boxNames[int(window)]) << s << window;
     }
 }
@@ -433,7 +434,7 @@ void TstKeyboardUse::textBoxBoundariesStandOut()
     QFETCH(Window, window);
     const auto check = [&](QWidget *shown) {
         QWidget *box = control(window, shown,
-            window == Window::InputBox ? QStringLiteral("field") : QStringLiteral("txtFinal"));
+            window == Window::InputDialog ? QStringLiteral("field") : QStringLiteral("txtFinal"));
         QVERIFY(box);
         shown->findChild<QPushButton *>()->setFocus();
         QVERIFY(!box->hasFocus());
@@ -448,9 +449,9 @@ void TstKeyboardUse::caretStandsOut_data()
 {
     QTest::addColumn<int>("scheme");
     QTest::addColumn<Window>("window");
-    const char *const boxNames[] = { "name box", "hour box", "", "input box field" };
+    const char *const boxNames[] = { "name box", "hour box", "", "input dialog field" };
     for (int s = 0; s < 3; ++s) {
-        for (const Window window : { Window::Name, Window::Hour, Window::InputBox })
+        for (const Window window : { Window::Name, Window::Hour, Window::InputDialog })
             QTest::addRow("%s, %s", schemeNames[s], boxNames[int(window)]) << s << window;
     }
 }
@@ -462,7 +463,7 @@ void TstKeyboardUse::caretStandsOut()
     QFETCH(Window, window);
     const auto check = [&](QWidget *shown) {
         QWidget *box = control(window, shown,
-            window == Window::InputBox ? QStringLiteral("field") : QStringLiteral("txtFinal"));
+            window == Window::InputDialog ? QStringLiteral("field") : QStringLiteral("txtFinal"));
         QVERIFY(box);
         // An empty box: the caret stands alone.
         if (auto *line = qobject_cast<QLineEdit *>(box))
@@ -541,19 +542,19 @@ void TstKeyboardUse::windowOpenedByAKeyShowsItsFocus()
     int messages = 0;
     QTimer answerer;
     connect(&answerer, &QTimer::timeout, this, [&] {
-        QWidget *box = QApplication::activeModalWidget();
-        if (!box)
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog)
             return;
-        if (auto *field = box->findChild<QLineEdit *>()) {
+        if (auto *field = dialog->findChild<QLineEdit *>()) {
             QTest::keyClicks(field, QStringLiteral("1"));
             QTest::keyClick(field, Qt::Key_Return);
-        } else if (auto *ok = box->findChild<QPushButton *>()) {
+        } else if (auto *ok = dialog->findChild<QPushButton *>()) {
             ++messages;
             if (press == 0)
                 QTest::mouseClick(ok, Qt::LeftButton);
             else
                 QTest::keyClick(
-                    press == Qt::Key_Space ? static_cast<QWidget *>(ok) : box, Qt::Key(press));
+                    press == Qt::Key_Space ? static_cast<QWidget *>(ok) : dialog, Qt::Key(press));
         }
     });
     answerer.start(10);

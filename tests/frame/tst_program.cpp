@@ -139,14 +139,14 @@ enum class Route { Accessibility, Click, AnimatedClick, AccessKey, Mouse };
     return true;
 }
 
-// The modal boxes a press can come in behind.
-enum class Box { Input, Message, ErrorReport };
+// The modal dialogs a press can come in behind.
+enum class Dialog { Input, Message, ErrorReport };
 
 } // namespace
 
 Q_DECLARE_METATYPE(Failure)
 Q_DECLARE_METATYPE(Route)
-Q_DECLARE_METATYPE(Box)
+Q_DECLARE_METATYPE(Dialog)
 
 class TstProgram
     : public QObject
@@ -170,8 +170,8 @@ private Q_SLOTS:
     void errorInClickHandler();
     void programGoesOnAfterAReportedError();
     void clickDeliveredDuringAHandlerIsItsOwnHandler();
-    void pressBehindAModalBoxDoesNothing_data();
-    void pressBehindAModalBoxDoesNothing();
+    void pressBehindAModalDialogDoesNothing_data();
+    void pressBehindAModalDialogDoesNothing();
     void errorInTargetLoadHandlerLeavesNoHalfLoadedForm_data();
     void errorInTargetLoadHandlerLeavesNoHalfLoadedForm();
     void errorInFirstLoadReportsThenEnds_data();
@@ -490,7 +490,7 @@ void TstProgram::programGoesOnAfterAReportedError()
     QVERIFY(m_ends.isEmpty());
 }
 
-// A click delivered while another handler runs (no modal box open) is a handler of its own, and
+// A click delivered while another handler runs (no modal dialog open) is a handler of its own, and
 // its error must not stop the running one.
 void TstProgram::clickDeliveredDuringAHandlerIsItsOwnHandler()
 {
@@ -511,32 +511,33 @@ void TstProgram::clickDeliveredDuringAHandlerIsItsOwnHandler()
     QVERIFY(!m_program->hasEnded());
 }
 
-void TstProgram::pressBehindAModalBoxDoesNothing_data()
+void TstProgram::pressBehindAModalDialogDoesNothing_data()
 {
-    QTest::addColumn<Box>("box");
+    QTest::addColumn<Dialog>("dialog");
     QTest::addColumn<Route>("route");
-    const std::pair<const char *, Box> boxes[] = { { "input box", Box::Input },
-        { "message box", Box::Message }, { "error report", Box::ErrorReport } };
+    const std::pair<const char *, Dialog> kinds[] = { { "input dialog", Dialog::Input },
+        { "message box", Dialog::Message }, { "error report", Dialog::ErrorReport } };
     const std::pair<const char *, Route> routes[]
         = { { "accessibility press", Route::Accessibility }, { "click", Route::Click },
               { "animated click", Route::AnimatedClick }, { "access key", Route::AccessKey },
               { "mouse", Route::Mouse } };
-    for (const auto &[boxName, box] : boxes)
+    for (const auto &[dialogName, dialog] : kinds)
         for (const auto &[routeName, route] : routes)
-            QTest::addRow("%s, %s", boxName, routeName) << box << route;
+            QTest::addRow("%s, %s", dialogName, routeName) << dialog << route;
 }
 
-// While a modal box is open, a press on a button of any window behind it, also the one whose
-// handler waits in the box, runs nothing; the box goes on as before.
-void TstProgram::pressBehindAModalBoxDoesNothing()
+// While a modal dialog is open, a press on a button of any window behind it, also the one whose
+// handler waits in the dialog, runs nothing; the dialog goes on as before.
+void TstProgram::pressBehindAModalDialogDoesNothing()
 {
 #ifdef Q_OS_WASM
-    QSKIP("in a page the box's exec() holds Asyncify's one suspension, so nothing run inside the "
-          "box can wait for the browser, which shows the box and fires the timers");
+    QSKIP(
+        "in a page the dialog's exec() holds Asyncify's one suspension, so nothing run inside the "
+        "dialog can wait for the browser, which shows the dialog and fires the timers");
 #endif
-    QFETCH(Box, box);
+    QFETCH(Dialog, dialog);
     QFETCH(Route, route);
-    m_dialogs.reset(); // the real boxes
+    m_dialogs.reset(); // the real dialogs
     FormA &a = m_program->instance<FormA>();
     FormB &b = m_program->instance<FormB>();
     b.show();
@@ -549,16 +550,16 @@ void TstProgram::pressBehindAModalBoxDoesNothing()
     bool aFinished = false;
     a.clickAction = [&] {
         if (++aRuns > 1)
-            return; // a second box would hold this test
-        switch (box) {
-        case Box::Input:
-            platform::dialogs().inputBox(QStringLiteral("Prompt"), QStringLiteral("Ask"));
+            return; // a second dialog would hold this test
+        switch (dialog) {
+        case Dialog::Input:
+            platform::dialogs().inputDialog(QStringLiteral("Prompt"), QStringLiteral("Ask"));
             break;
-        case Box::Message:
+        case Dialog::Message:
             platform::dialogs().messageBox(
                 QStringLiteral("Sure?"), platform::MessageBoxStyle::YesNo, QStringLiteral("Ask"));
             break;
-        case Box::ErrorReport:
+        case Dialog::ErrorReport:
             core::raiseOverflow();
         }
         aFinished = true;
@@ -568,16 +569,16 @@ void TstProgram::pressBehindAModalBoxDoesNothing()
         b.edit->setText(QStringLiteral("changed"));
     };
 
-    bool sawBox = false;
+    bool sawDialog = false;
     bool pressed = false;
-    int windowsWithBox = 0;
+    int windowsWithDialog = 0;
     bool closedBehind = true;
     QTimer::singleShot(0, b.window(), [&] {
         QWidget *modal = QApplication::activeModalWidget();
         if (!modal)
             return;
-        sawBox = QTest::qWaitForWindowExposed(modal);
-        windowsWithBox = visibleWindows();
+        sawDialog = QTest::qWaitForWindowExposed(modal);
+        windowsWithDialog = visibleWindows();
         pressed = press(a.button, route) && press(b.button, route);
         // Nor does a window behind go when asked to close.
         closedBehind = b.window()->close();
@@ -588,20 +589,20 @@ void TstProgram::pressBehindAModalBoxDoesNothing()
     });
     a.button->click();
 
-    QVERIFY(sawBox);
+    QVERIFY(sawDialog);
     QVERIFY(pressed);
-    QCOMPARE(windowsWithBox, 3);
+    QCOMPARE(windowsWithDialog, 3);
     QCOMPARE(aRuns, 1);
     QCOMPARE(bRuns, 0);
     QVERIFY(!closedBehind);
     QVERIFY(b.isLoaded());
     QCOMPARE(b.edit->text(), QStringLiteral("design text"));
-    // The box in front went on: its handler got its answer and ran to its end.
-    QCOMPARE(aFinished, box != Box::ErrorReport);
+    // The dialog in front went on: its handler got its answer and ran to its end.
+    QCOMPARE(aFinished, dialog != Dialog::ErrorReport);
     QVERIFY(m_ends.isEmpty());
     QCOMPARE(visibleWindows(), 2);
 
-    // Once the box is closed the same press works again.
+    // Once the dialog is closed the same press works again.
     b.window()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(b.window()));
     QVERIFY(press(b.button, route));

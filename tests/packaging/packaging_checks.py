@@ -76,7 +76,7 @@ def desktop_entry(text):
 
 
 def exec_arguments(value):
-    """Split an Exec value into arguments: blanks separate, double quotes group, and inside quotes a
+    """Split an Exec value into arguments: spaces separate, double quotes group, and inside quotes a
     backslash takes the next character; %% is a percent sign."""
     args, current, quoted, started, i = [], [], False, False, 0
     while i < len(value):

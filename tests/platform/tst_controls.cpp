@@ -93,7 +93,7 @@ class TstControls : public QObject
 private Q_SLOTS:
     void commandButtonWrapsOntoCentredLines_data();
     void commandButtonWrapsOntoCentredLines();
-    void commandButtonWrapsAtBlanksOnly();
+    void commandButtonWrapsAtSpacesOnly();
     void commandButtonIsNeverDefault();
     void commandButtonClicksOnce();
     void commandButtonPressedByKey_data();
@@ -102,7 +102,7 @@ private Q_SLOTS:
     void captionsShrinkToFit();
     void captionGrowsBackForAShorterText();
 
-    void captionWrapsAtBlanks();
+    void captionWrapsAtSpaces();
     void captionShowsMarkupAsText();
     void captionKeepsItsSize();
     void selectableCaptionCopies_data();
@@ -152,7 +152,7 @@ void TstControls::commandButtonWrapsOntoCentredLines()
         QVERIFY(drawn[0].left != drawn[1].left);
 }
 
-void TstControls::commandButtonWrapsAtBlanksOnly()
+void TstControls::commandButtonWrapsAtSpacesOnly()
 {
     // The rules of line breaking would also end a line after the "-" of "->".
     QWidget form;
@@ -300,7 +300,7 @@ void TstControls::captionGrowsBackForAShorterText()
     QCOMPARE(label->font().pointSizeF(), 10.0);
 }
 
-void TstControls::captionWrapsAtBlanks()
+void TstControls::captionWrapsAtSpaces()
 {
     QWidget form;
     form.setFont(formFont());

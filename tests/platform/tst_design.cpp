@@ -25,8 +25,8 @@ private Q_SLOTS:
     void systemHighlightFollowsThePalette();
 
     void setColoursPaintsTheBackground();
-    void namedFaceStaysSansSerif_data();
-    void namedFaceStaysSansSerif();
+    void namedFontStaysSansSerif_data();
+    void namedFontStaysSansSerif();
 };
 
 void TstDesign::twips_data()
@@ -114,17 +114,17 @@ void TstDesign::setColoursPaintsTheBackground()
     QCOMPARE(QColor(image.pixel(19, 9)), QColor(10, 20, 30));
 }
 
-void TstDesign::namedFaceStaysSansSerif_data()
+void TstDesign::namedFontStaysSansSerif_data()
 {
     QTest::addColumn<QString>("family");
-    // The faces the forms name; Windows and Qt's own font folder fill a missing one with the
-    // first face they have, a serif or a mathematical one.
+    // The fonts the forms name; Windows and Qt's own font folder fill a missing one with the
+    // first font they have, a serif or a mathematical one.
     for (const char *family :
         { "OCRA", "ITC Officina Sans Book", "Tekton", "MS Sans Serif", "Arial" })
         QTest::newRow(family) << QString::fromLatin1(family);
 }
 
-void TstDesign::namedFaceStaysSansSerif()
+void TstDesign::namedFontStaysSansSerif()
 {
     QFETCH(QString, family);
     const QString shown = QFontInfo(platform::namedFont(family, 12)).family();

@@ -2,7 +2,7 @@
 #include "platform/dialogs.h"
 #include "support/fake_dialogs.h"
 #include "support/forms.h"
-#include "support/modal_boxes.h"
+#include "support/modal_dialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -41,7 +41,7 @@ struct Seen
 };
 
 // The least width that shows the whole title in a usual title bar: the title in a bold 11-point
-// face, as desktops draw titles, beside three buttons of 28 pixels, with 12 at each end.
+// font, as desktops draw titles, beside three buttons of 28 pixels, with 12 at each end.
 int titleBarNeeds(const QString &title)
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
@@ -53,18 +53,18 @@ int titleBarNeeds(const QString &title)
 // Waits for the next modal dialog, notes what it shows, then lets answer close it.
 void whenDialogOpens(Seen &seen, std::function<void(QWidget *)> answer)
 {
-    test_support::whenNextModalBoxOpens([&seen, answer](QWidget *dialog) {
+    test_support::whenNextModalDialogOpens([&seen, answer](QWidget *dialog) {
         seen.title = dialog->windowTitle();
         seen.modality = dialog->windowModality();
         seen.width = dialog->width();
         seen.owner = dialog->parentWidget();
         seen.transientParent = dialog->windowHandle()->transientParent();
-        if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
-            seen.text = box->text();
-            seen.icon = box->icon();
-            seen.buttons = box->standardButtons();
-            seen.defaultButton = box->standardButton(box->defaultButton());
-            seen.format = box->textFormat();
+        if (auto *message = qobject_cast<QMessageBox *>(dialog)) {
+            seen.text = message->text();
+            seen.icon = message->icon();
+            seen.buttons = message->standardButtons();
+            seen.defaultButton = message->standardButton(message->defaultButton());
+            seen.format = message->textFormat();
         } else if (auto *input = qobject_cast<QInputDialog *>(dialog)) {
             seen.text = input->labelText();
             seen.field = input->textValue();
@@ -91,16 +91,16 @@ class TstDialogs : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void yesNoBox_data();
-    void yesNoBox();
-    void criticalBox();
-    void inputBox_data();
-    void inputBox();
-    void boxBelongsToItsForm_data();
-    void boxBelongsToItsForm();
+    void yesNoDialog_data();
+    void yesNoDialog();
+    void criticalDialog();
+    void inputDialog_data();
+    void inputDialog();
+    void dialogBelongsToItsForm_data();
+    void dialogBelongsToItsForm();
 };
 
-void TstDialogs::yesNoBox_data()
+void TstDialogs::yesNoDialog_data()
 {
     QTest::addColumn<Answer>("answer");
     QTest::addColumn<MessageBoxResult>("result");
@@ -110,7 +110,7 @@ void TstDialogs::yesNoBox_data()
     QTest::newRow("Escape is No") << Answer::Escape << MessageBoxResult::No;
 }
 
-void TstDialogs::yesNoBox()
+void TstDialogs::yesNoDialog()
 {
     QFETCH(Answer, answer);
     QFETCH(MessageBoxResult, result);
@@ -143,7 +143,7 @@ void TstDialogs::yesNoBox()
     QVERIFY2(seen.width >= titleBarNeeds(seen.title), qPrintable(QString::number(seen.width)));
 }
 
-void TstDialogs::criticalBox()
+void TstDialogs::criticalDialog()
 {
     Seen seen;
     whenDialogOpens(seen, [](QWidget *dialog) { press(dialog, QMessageBox::Ok); });
@@ -157,22 +157,22 @@ void TstDialogs::criticalBox()
     QCOMPARE(seen.modality, Qt::ApplicationModal);
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    // The report's title is the program's name, four letters that a narrow box shows as "…".
+    // The report's title is the program's name, four letters that a narrow dialog shows as "…".
     QVERIFY2(seen.width >= titleBarNeeds(seen.title), qPrintable(QString::number(seen.width)));
 }
 
-void TstDialogs::inputBox_data()
+void TstDialogs::inputDialog_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("accept");
     QTest::addColumn<QString>("result");
     QTest::newRow("typed and OK") << QStringLiteral("1992") << true << QStringLiteral("1992");
-    QTest::newRow("blanks kept") << QStringLiteral(" 1992 ") << true << QStringLiteral(" 1992 ");
+    QTest::newRow("spaces kept") << QStringLiteral(" 1992 ") << true << QStringLiteral(" 1992 ");
     QTest::newRow("nothing typed, OK") << QString() << true << QString();
     QTest::newRow("typed, then Cancel") << QStringLiteral("1992") << false << QString();
 }
 
-void TstDialogs::inputBox()
+void TstDialogs::inputDialog()
 {
     QFETCH(QString, typed);
     QFETCH(bool, accept);
@@ -184,7 +184,7 @@ void TstDialogs::inputBox()
         QTest::keyClick(field, accept ? Qt::Key_Return : Qt::Key_Escape);
     });
     const QString answer
-        = dialogs().inputBox(QStringLiteral("In what year?"), test_support::answerTitle);
+        = dialogs().inputDialog(QStringLiteral("In what year?"), test_support::answerTitle);
     QCOMPARE(answer, result);
     QCOMPARE(seen.title, test_support::answerTitle);
     QCOMPARE(seen.text, QStringLiteral("In what year?"));
@@ -193,20 +193,20 @@ void TstDialogs::inputBox()
     QVERIFY2(seen.width >= titleBarNeeds(seen.title), qPrintable(QString::number(seen.width)));
 }
 
-void TstDialogs::boxBelongsToItsForm_data()
+void TstDialogs::dialogBelongsToItsForm_data()
 {
-    QTest::addColumn<int>("kind"); // 0 Yes/No box, 1 error report, 2 input box
+    QTest::addColumn<int>("kind"); // 0 Yes/No dialog, 1 error report, 2 input dialog
     QTest::addColumn<int>("forms"); // forms on screen, the last one shown active
-    QTest::addColumn<bool>("active"); // whether a window is active when the box opens
-    QTest::addColumn<int>("owner"); // the form expected to own the box, -1 none
-    QTest::newRow("Yes/No box, the active of two forms") << 0 << 2 << true << 1;
+    QTest::addColumn<bool>("active"); // whether a window is active when the dialog opens
+    QTest::addColumn<int>("owner"); // the form expected to own the dialog, -1 none
+    QTest::newRow("Yes/No dialog, the active of two forms") << 0 << 2 << true << 1;
     QTest::newRow("error report, the active of two forms") << 1 << 2 << true << 1;
-    QTest::newRow("input box, the active of two forms") << 2 << 2 << true << 1;
+    QTest::newRow("input dialog, the active of two forms") << 2 << 2 << true << 1;
     QTest::newRow("no window active: the one form on screen") << 2 << 1 << false << 0;
     QTest::newRow("no window active, two forms: no owner") << 0 << 2 << false << -1;
 }
 
-void TstDialogs::boxBelongsToItsForm()
+void TstDialogs::dialogBelongsToItsForm()
 {
     QFETCH(int, kind);
     QFETCH(int, forms);
@@ -225,22 +225,24 @@ void TstDialogs::boxBelongsToItsForm()
 
     Seen seen;
     whenDialogOpens(seen, [](QWidget *dialog) {
-        if (auto *box = qobject_cast<QMessageBox *>(dialog))
-            box->button(box->defaultButton() ? box->standardButton(box->defaultButton())
-                                             : QMessageBox::Ok)
+        if (auto *message = qobject_cast<QMessageBox *>(dialog))
+            message
+                ->button(message->defaultButton()
+                        ? message->standardButton(message->defaultButton())
+                        : QMessageBox::Ok)
                 ->click();
         else
             QTest::keyClick(dialog->findChild<QLineEdit *>(), Qt::Key_Escape);
     });
     if (kind == 2)
-        dialogs().inputBox(QStringLiteral("In what year?"), QStringLiteral(" Please Enter"));
+        dialogs().inputDialog(QStringLiteral("In what year?"), QStringLiteral(" Please Enter"));
     else
         dialogs().messageBox(QStringLiteral("Overflow"),
             kind == 0 ? MessageBoxStyle::YesNo : MessageBoxStyle::Critical, QStringLiteral("time"));
 
     QWidget *expected = owner < 0 ? nullptr : shown[std::size_t(owner)].get();
     QCOMPARE(seen.owner.data(), expected);
-    // What the platform keeps the box above: the form's own window.
+    // What the platform keeps the dialog above: the form's own window.
     QCOMPARE(seen.transientParent.data(), expected ? expected->windowHandle() : nullptr);
 }
 

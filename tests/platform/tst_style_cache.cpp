@@ -1,11 +1,11 @@
-// Windows built again and boxes opened again must draw with what the style has cached already:
+// Windows built again and dialogs opened again must draw with what the style has cached already:
 // the style keeps button bevels and icon pixmaps in QPixmapCache under keys taken from the
 // palette and the icon, so a new key for the same picture adds one more image for every window
-// or box opened.
+// or dialog opened.
 #include "platform/controls.h"
 #include "platform/design.h"
 #include "platform/dialogs.h"
-#include "support/modal_boxes.h"
+#include "support/modal_dialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -54,14 +54,14 @@ public:
     }
 };
 
-enum Box { InputBox, WrongAnswerBox, ExitBox };
+enum Dialog { InputDialog, WrongAnswerDialog, ExitDialog };
 
-// Draws the next box that opens, then closes it with Escape.
-void drawAndCloseNextBox()
+// Draws the next dialog that opens, then closes it with Escape.
+void drawAndCloseNextDialog()
 {
-    test_support::whenNextModalBoxOpens([](QWidget *box) {
-        box->grab();
-        QTest::keyClick(box, Qt::Key_Escape);
+    test_support::whenNextModalDialogOpens([](QWidget *dialog) {
+        dialog->grab();
+        QTest::keyClick(dialog, Qt::Key_Escape);
     });
 }
 
@@ -124,31 +124,31 @@ private Q_SLOTS:
         QCOMPARE(firstRound.size(), distinct);
     }
 
-    void reopenedBoxesReuseTheButtonIcons_data()
+    void reopenedDialogsReuseTheButtonIcons_data()
     {
-        QTest::addColumn<int>("box");
+        QTest::addColumn<int>("dialog");
         QTest::addColumn<int>("buttons");
-        QTest::newRow("input box") << int(InputBox) << 2;
-        QTest::newRow("wrong-answer box") << int(WrongAnswerBox) << 1;
-        QTest::newRow("exit box") << int(ExitBox) << 2;
+        QTest::newRow("input dialog") << int(InputDialog) << 2;
+        QTest::newRow("wrong-answer dialog") << int(WrongAnswerDialog) << 1;
+        QTest::newRow("exit dialog") << int(ExitDialog) << 2;
     }
-    void reopenedBoxesReuseTheButtonIcons()
+    void reopenedDialogsReuseTheButtonIcons()
     {
-        QFETCH(int, box);
+        QFETCH(int, dialog);
         QFETCH(int, buttons);
         QList<QMap<QString, qint64>> seen;
         for (int i = 0; i < 3; ++i) {
             m_style->iconKeys.clear();
-            drawAndCloseNextBox();
-            switch (box) {
-            case InputBox:
-                dialogs().inputBox(QStringLiteral("Year?"), QStringLiteral("Answer"));
+            drawAndCloseNextDialog();
+            switch (dialog) {
+            case InputDialog:
+                dialogs().inputDialog(QStringLiteral("Year?"), QStringLiteral("Answer"));
                 break;
-            case WrongAnswerBox:
+            case WrongAnswerDialog:
                 dialogs().messageBox(
                     QStringLiteral("Wrong"), MessageBoxStyle::Critical, QStringLiteral("Wrong"));
                 break;
-            case ExitBox:
+            case ExitDialog:
                 dialogs().messageBox(
                     QStringLiteral("Exit?"), MessageBoxStyle::YesNo, QStringLiteral("::Exit"));
                 break;

@@ -19,7 +19,7 @@ sys.path.insert(0, str(ROOT / "tests" / "support"))
 import needs
 import png
 
-PICTURES = ("name-form.png", "answer-box.png", "try-again.png", "hour-conversion.png")
+PICTURES = ("name-form.png", "answer-dialog.png", "try-again.png", "hour-conversion.png")
 CHANNEL = 64
 SHARE = 0.0002
 

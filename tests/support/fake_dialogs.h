@@ -15,7 +15,7 @@ namespace test_support {
 
 struct DialogCall
 {
-    enum Kind { MessageBox, InputBox } kind;
+    enum Kind { MessageBox, InputDialog } kind;
     QString prompt;
     std::optional<platform::MessageBoxStyle> style; // message boxes only
     QString title;
@@ -24,16 +24,16 @@ struct DialogCall
 // A call in one line, for comparisons that print what was shown when they fail.
 inline QString describe(const DialogCall &call)
 {
-    QString kind = QStringLiteral("input box");
+    QString kind = QStringLiteral("input dialog");
     if (call.style == platform::MessageBoxStyle::YesNo)
-        kind = QStringLiteral("Yes/No box");
+        kind = QStringLiteral("Yes/No dialog");
     else if (call.style == platform::MessageBoxStyle::Critical)
-        kind = QStringLiteral("critical box");
+        kind = QStringLiteral("critical dialog");
     return kind + QStringLiteral(" \"") + call.title + QStringLiteral("\": ") + call.prompt;
 }
 
 // The report of a run-time error, as describe() gives it: the error's description in a critical
-// box titled with the program's name.
+// dialog titled with the program's name.
 inline QString errorReport(const QString &description)
 {
     return describe({ DialogCall::MessageBox, description, platform::MessageBoxStyle::Critical,
@@ -48,7 +48,7 @@ public:
     FakeDialogs(const FakeDialogs &) = delete;
     FakeDialogs &operator=(const FakeDialogs &) = delete;
 
-    // Answers given in turn; a message box with no scripted answer returns OK, an input box the
+    // Answers given in turn; a message box with no scripted answer returns OK, an input dialog the
     // empty text (as Cancel does).
     QList<platform::MessageBoxResult> buttons;
     QStringList texts;
@@ -72,9 +72,9 @@ public:
         return lines;
     }
 
-    QString inputBox(const QString &prompt, const QString &title) override
+    QString inputDialog(const QString &prompt, const QString &title) override
     {
-        note({ DialogCall::InputBox, prompt, std::nullopt, title });
+        note({ DialogCall::InputDialog, prompt, std::nullopt, title });
         return texts.isEmpty() ? QString() : texts.takeFirst();
     }
 
@@ -99,7 +99,7 @@ template<> inline char *toString(const platform::MessageBoxStyle &style)
 
 template<> inline char *toString(const std::optional<platform::MessageBoxStyle> &style)
 {
-    return style ? toString(*style) : qstrdup("no style (an input box)");
+    return style ? toString(*style) : qstrdup("no style (an input dialog)");
 }
 
 template<> inline char *toString(const platform::MessageBoxResult &result)

@@ -10,7 +10,7 @@ namespace test_support {
 // The name box's text when the name form loads.
 inline const QString namePrefilled = QStringLiteral("Please enter your Name in here. ");
 
-// The answer gate's input box.
+// The answer gate's input dialog.
 inline const QString answerPrompt
     = QStringLiteral("In what year did Pakistan win Cricket World Cup");
 inline const QString answerTitle = QStringLiteral(" Please Enter the Correct answer");

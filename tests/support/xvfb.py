@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""A private X server for whatever runs the real program: the end-to-end roads, the benchmarks,
+"""A private X server for whatever runs the real program: the end-to-end scenarios, the benchmarks,
 the screenshots and the Windows checks under Wine.
 
 From Python (put this folder on sys.path):

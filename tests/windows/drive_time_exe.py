@@ -1,15 +1,15 @@
 #!/usr/bin/python3
-"""Starts time.exe under Wine on the X server in DISPLAY and takes the main road as a user does,
+"""Starts time.exe under Wine on the X server in DISPLAY and takes the main scenario as a user does,
 with keys and clicks sent through XTest to the windows Wine maps, reading only what the X server
 shows: window titles, which windows are mapped, and the program's exit code.
 
     drive_time_exe.py --wine WINE --exe DIR/time.exe --answer 1992 --reference LABEL.ppm
 
 Checks, in order: the only window is the name form, titled "Welcome", with the program's icon;
-"Next::>>" opens the input box titled " Please Enter the Correct answer" over it; the expected
+"Next::>>" opens the input dialog titled " Please Enter the Correct answer" over it; the expected
 answer closes both and maps the hour conversion window, titled "Welcome "; after typing 5 and
 clicking "Canada to India" its result label shows, pixel for pixel, the label that
-tests/windows/tst_windows_road drew on the same Wine desktop after it compared the label's text
+tests/windows/tst_windows_scenario drew on the same Wine desktop after it compared the label's text
 with the Linux sentence; closing the window ends the program with exit code 0.
 """
 
@@ -103,7 +103,7 @@ def twips(x, y):
     return x // 15, y // 15
 
 
-def road(desktop, proc, answer, reference_image):
+def scenario(desktop, proc, answer, reference_image):
     name_form = desktop.wait_for(["Welcome"], proc)["Welcome"]
     # The window icon Qt hands to Windows reaches the desktop in the sizes it carries.
     sizes = desktop.icon_sizes(name_form)
@@ -113,10 +113,10 @@ def road(desktop, proc, answer, reference_image):
     # "Next::>>" stands at 3360, 2640 twips, 1215 by 495.
     desktop.focus(name_form)
     desktop.click(name_form, *twips(3360 + 600, 2640 + 240))
-    box = desktop.wait_for(["Welcome", ASK_TITLE], proc)[ASK_TITLE]
-    print("ok: Next::>> opens the answer box over the name form")
+    dialog = desktop.wait_for(["Welcome", ASK_TITLE], proc)[ASK_TITLE]
+    print("ok: Next::>> opens the answer dialog over the name form")
 
-    desktop.focus(box)
+    desktop.focus(dialog)
     desktop.type(answer)
     desktop.key(XK.XK_Return)
     conversion = desktop.wait_for(["Welcome "], proc)["Welcome "]
@@ -163,7 +163,7 @@ def main():
     exe = os.path.abspath(args.exe)
     proc = subprocess.Popen([args.wine, exe], cwd=os.path.dirname(exe), env=env)
     try:
-        road(desktop, proc, args.answer, args.reference)
+        scenario(desktop, proc, args.answer, args.reference)
     except Failure as failure:
         print(f"FAIL: {failure}", file=sys.stderr)
         return 1

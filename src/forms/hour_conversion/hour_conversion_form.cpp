@@ -35,7 +35,7 @@ void placeConversionButton(QWidget *button, std::size_t index)
 }
 
 // The text as typed, line breaks as "\n". toPlainText() would also turn no-break spaces into
-// blanks, which the leading-number parse does not skip.
+// spaces, which the leading-number parse does not skip.
 QString typedText(const QPlainTextEdit *box)
 {
     QString text = box->document()->toRawText();

@@ -90,7 +90,7 @@ void NameForm::spellBackwards()
 
 void NameForm::askAnswer()
 {
-    // The answer is a build setting, compared as text: blanks or another spelling of the year
+    // The answer is a build setting, compared as text: spaces or another spelling of the year
     // make it wrong.
     const QString expected = QString::fromUtf16(time_config::expectedAnswer);
     const QString prompt = QStringLiteral("In what year did Pakistan win Cricket World Cup");
@@ -99,7 +99,7 @@ void NameForm::askAnswer()
     std::int16_t asks = 0;
     do {
         // Cancel or close gives the empty text, which is just another wrong answer.
-        answer = dialogs().inputBox(prompt, title);
+        answer = dialogs().inputDialog(prompt, title);
         ++asks;
     } while (!text::same(answer, expected) && asks < 3);
 
@@ -107,7 +107,7 @@ void NameForm::askAnswer()
         handOverTo(frmForm1());
         return;
     }
-    // One box for the three wrong answers; its title must not give the answer away.
+    // One dialog for the three wrong answers; its title must not give the answer away.
     dialogs().messageBox(QStringLiteral("::Wrong Password::Keep trying"), MessageBoxStyle::Critical,
         QStringLiteral("Wrong answer"));
     handOverTo(frmForm2());

@@ -127,9 +127,9 @@ private Q_SLOTS:
         QVERIFY(m_dialogs->calls.isEmpty());
     }
 
-    // Text without such a run, short or long, wraps at its blanks as ever; so does text whose
+    // Text without such a run, short or long, wraps at its spaces as ever; so does text whose
     // long run has gone again.
-    void wordsWrapAtBlanks_data()
+    void wordsWrapAtSpaces_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("before"); // typed first, then all of it replaced by the text
@@ -139,7 +139,7 @@ private Q_SLOTS:
         QTest::newRow("after a long run was replaced")
             << QStringLiteral("12 pm in the evening") << QStringLiteral("1 ") + run(1000);
     }
-    void wordsWrapAtBlanks()
+    void wordsWrapAtSpaces()
     {
         QFETCH(QString, text);
         QFETCH(QString, before);
@@ -160,14 +160,14 @@ private Q_SLOTS:
     }
 
     // Deleting the run from its paragraph, or the paragraph holding it, brings back breaking at
-    // blanks for the words left.
-    void wordsWrapAtBlanksOnceTheRunIsDeleted_data()
+    // spaces for the words left.
+    void wordsWrapAtSpacesOnceTheRunIsDeleted_data()
     {
         QTest::addColumn<bool>("wholeParagraph");
         QTest::newRow("run deleted") << false;
         QTest::newRow("paragraph deleted") << true;
     }
-    void wordsWrapAtBlanksOnceTheRunIsDeleted()
+    void wordsWrapAtSpacesOnceTheRunIsDeleted()
     {
         QFETCH(bool, wholeParagraph);
         const QString words = QStringLiteral("12 pm in the evening");

@@ -52,7 +52,7 @@ private Q_SLOTS:
         QCOMPARE(window->size(), QSize(312, 497));
         QCOMPARE(frmForm1().resultLabel()->geometry(), QRect(16, 448, 297, 33));
         QVERIFY(frmForm1().outline()->testAttribute(Qt::WA_TransparentForMouseEvents));
-        // The hour box in the design's colours and face: orange on light blue.
+        // The hour box in the design's colours and font: orange on light blue.
         const QPlainTextEdit *box = frmForm1().hourEdit();
         QCOMPARE(box->palette().color(QPalette::Base), QColor(0x80, 0x80, 0xFF));
         QCOMPARE(box->palette().color(QPalette::Text), QColor(0xFF, 0xC0, 0x80));

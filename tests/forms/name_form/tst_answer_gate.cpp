@@ -23,8 +23,8 @@ using test_support::DialogCall;
 using test_support::expectedAnswer;
 using test_support::namePrefilled;
 
-// A box as it opened: what it showed, and which windows stood behind it.
-struct Box
+// A dialog as it opened: what it showed, and which windows stood behind it.
+struct OpenedDialog
 {
     DialogCall call;
     bool nameFormShown;
@@ -39,9 +39,9 @@ class TstAnswerGate
 {
     Q_OBJECT
 
-    QList<Box> m_boxes;
+    QList<OpenedDialog> m_opened;
 
-    // Answers the input boxes in turn; once the answers run out, as Cancel does.
+    // Answers the input dialogs in turn; once the answers run out, as Cancel does.
     void next(const QStringList &answers)
     {
         m_dialogs->texts = answers;
@@ -50,13 +50,13 @@ class TstAnswerGate
 
     int asks() const
     {
-        return int(std::count_if(m_boxes.begin(), m_boxes.end(),
-            [](const Box &b) { return b.call.kind == DialogCall::InputBox; }));
+        return int(std::count_if(m_opened.begin(), m_opened.end(),
+            [](const OpenedDialog &b) { return b.call.kind == DialogCall::InputDialog; }));
     }
-    QList<Box> messages() const
+    QList<OpenedDialog> messages() const
     {
-        QList<Box> found;
-        for (const Box &b : m_boxes)
+        QList<OpenedDialog> found;
+        for (const OpenedDialog &b : m_opened)
             if (b.call.kind == DialogCall::MessageBox)
                 found.append(b);
         return found;
@@ -82,10 +82,10 @@ class TstAnswerGate
 private Q_SLOTS:
     void init()
     {
-        m_boxes.clear();
+        m_opened.clear();
         startProgram();
         m_dialogs->onCall = [this](const DialogCall &call) {
-            m_boxes.append({ call, frmRestart().isLoaded() && frmRestart().window()->isVisible(),
+            m_opened.append({ call, frmRestart().isLoaded() && frmRestart().window()->isVisible(),
                 frmForm2().isLoaded() });
         };
         frmRestart().show();
@@ -108,7 +108,7 @@ private Q_SLOTS:
                                            << 3 << false;
         QTest::newRow("three cancels")
             << QStringList { QString(), QString(), QString() } << 3 << false;
-        QTest::newRow("blanks around the answer")
+        QTest::newRow("spaces around the answer")
             << QStringList { QLatin1Char(' ') + e, e + QLatin1Char(' '), QLatin1Char('\t') + e }
             << 3 << false;
         QTest::newRow("other lengths")
@@ -139,27 +139,27 @@ private Q_SLOTS:
 
         QCOMPARE(this->asks(), asks);
         for (int i = 0; i < asks; ++i) {
-            const Box &ask = m_boxes[i];
-            QCOMPARE(ask.call.kind, DialogCall::InputBox);
+            const OpenedDialog &ask = m_opened[i];
+            QCOMPARE(ask.call.kind, DialogCall::InputDialog);
             QCOMPARE(ask.call.prompt, answerPrompt);
             QCOMPARE(ask.call.title, answerTitle);
             QVERIFY(ask.nameFormShown);
         }
-        const QList<Box> messages = this->messages();
+        const QList<OpenedDialog> messages = this->messages();
         if (accepted) {
             QVERIFY(messages.isEmpty());
             expectOnly(frmForm1(), QStringLiteral("Welcome "));
         } else {
-            // One box after the three asks, shown over the name form before the hand-over.
+            // One dialog after the three asks, shown over the name form before the hand-over.
             QCOMPARE(messages.size(), 1);
-            QCOMPARE(m_boxes.size(), 4);
-            const Box &box = messages.first();
-            QCOMPARE(box.call.prompt, QStringLiteral("::Wrong Password::Keep trying"));
-            QCOMPARE(box.call.style, platform::MessageBoxStyle::Critical);
-            QVERIFY(!box.call.title.isEmpty());
-            QVERIFY2(!box.call.title.contains(expectedAnswer()), qPrintable(box.call.title));
-            QVERIFY(box.nameFormShown);
-            QVERIFY(!box.tryAgainLoaded);
+            QCOMPARE(m_opened.size(), 4);
+            const OpenedDialog &dialog = messages.first();
+            QCOMPARE(dialog.call.prompt, QStringLiteral("::Wrong Password::Keep trying"));
+            QCOMPARE(dialog.call.style, platform::MessageBoxStyle::Critical);
+            QVERIFY(!dialog.call.title.isEmpty());
+            QVERIFY2(!dialog.call.title.contains(expectedAnswer()), qPrintable(dialog.call.title));
+            QVERIFY(dialog.nameFormShown);
+            QVERIFY(!dialog.tryAgainLoaded);
             expectOnly(frmForm2(), QStringLiteral("Try again"));
         }
         QVERIFY(!frmRestart().isLoaded());

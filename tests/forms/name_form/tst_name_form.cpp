@@ -222,7 +222,7 @@ void TstNameForm::highlightSelectsAllThenFocuses()
 }
 
 // The captions themselves are tst_name_tools'; here the typed text reaches the tool as it is,
-// blanks included, and its caption the label.
+// spaces included, and its caption the label.
 void TstNameForm::letterCount()
 {
     const QString text = QStringLiteral("   ");
@@ -232,7 +232,7 @@ void TstNameForm::letterCount()
     QCOMPARE(form().nameEdit()->text(), text);
 }
 
-// The same for the backwards tool: the typed text, two blanks and all, spelled into the label.
+// The same for the backwards tool: the typed text, two spaces and all, spelled into the label.
 void TstNameForm::backwards()
 {
     const QString text = QStringLiteral("RED  FOX");
@@ -373,10 +373,10 @@ void TstNameForm::enterPressesTheFocusedButton()
     QTest::keyClick(pressed, Qt::Key(key), modifiers);
     // What a click of that button does, and only that.
     QCOMPARE(form().resultLabel()->text(), caption);
-    // Next asks its question (an input box) first.
+    // Next asks its question (an input dialog) first.
     QCOMPARE(m_dialogs->calls.isEmpty(), button != 3);
     if (button == 3)
-        QCOMPARE(m_dialogs->calls[0].kind, DialogCall::InputBox);
+        QCOMPARE(m_dialogs->calls[0].kind, DialogCall::InputDialog);
     if (button == 0) {
         QCOMPARE(QApplication::focusWidget(), form().nameEdit());
         QCOMPARE(form().nameEdit()->selectedText(), QStringLiteral("red fox"));

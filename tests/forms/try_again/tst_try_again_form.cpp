@@ -48,8 +48,8 @@ QList<QPair<int, int>> inkBands(QLabel *label)
 
 QString accessibleText(QWidget *widget, QAccessible::Text which)
 {
-    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
-    return face ? face->text(which) : QStringLiteral("<no accessible interface>");
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+    return iface ? iface->text(which) : QStringLiteral("<no accessible interface>");
 }
 
 } // namespace

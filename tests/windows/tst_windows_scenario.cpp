@@ -1,12 +1,12 @@
-// The road through the real forms on Windows' own platform plugin: the name form, the answer gate
-// with Qt's real input box, and a conversion, as a user of time.exe takes it. The offscreen tests
-// check the forms one by one; this one checks that they also work with native windows and dialogs.
+// The scenario through the real forms on Windows' own platform plugin: the name form, the answer
+// gate with Qt's real input dialog, and a conversion, as a user of time.exe takes it. The offscreen
+// tests check the forms one by one; this one checks them with native windows and dialogs.
 #include "forms/hour_conversion/hour_conversion_form.h"
 #include "forms/name_form/name_form.h"
 #include "frame/program.h"
 #include "platform/design.h"
 #include "support/forms.h"
-#include "support/modal_boxes.h"
+#include "support/modal_dialogs.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -23,7 +23,7 @@ namespace {
 
 using test_support::expectedAnswer;
 
-// What an input box showed when it opened.
+// What an input dialog showed when it opened.
 struct Seen
 {
     QString title, label, startText;
@@ -85,7 +85,7 @@ bool uncoveredPoint(HWND window, HWND other, POINT *at)
 
 } // namespace
 
-class TstWindowsRoad : public QObject
+class TstWindowsScenario : public QObject
 {
     Q_OBJECT
 
@@ -96,10 +96,10 @@ private Q_SLOTS:
         QApplication::setFont(platform::formFont());
     }
 
-    // The answer box is owned by the name form, which Windows keeps it above (Wine tells the
-    // window manager so; box_stacking.py checks the stacking there), and after a click on the
-    // form the user's keys still go into the box.
-    void answerBoxStaysAboveItsForm()
+    // The answer dialog is owned by the name form, which Windows keeps it above (Wine tells the
+    // window manager so; dialog_stacking.py checks the stacking there), and after a click on the
+    // form the user's keys still go into the dialog.
+    void answerDialogStaysAboveItsForm()
     {
         frame::Program program;
         program.setEndAction([](int) {});
@@ -111,35 +111,35 @@ private Q_SLOTS:
         {
             bool opened = false, owned = false, clicked = false;
         } seen;
-        test_support::whenNextModalBoxOpens([&](QWidget *shown) {
-            QPointer<QInputDialog> box = qobject_cast<QInputDialog *>(shown);
-            if (!box)
+        test_support::whenNextModalDialogOpens([&](QWidget *shown) {
+            QPointer<QInputDialog> dialog = qobject_cast<QInputDialog *>(shown);
+            if (!dialog)
                 return;
             seen.opened = true;
             QTest::qWait(200);
-            const auto boxWindow = HWND(box->winId());
+            const auto dialogWindow = HWND(dialog->winId());
             const auto form = HWND(nameWindow->winId());
-            seen.owned = GetWindow(boxWindow, GW_OWNER) == form;
+            seen.owned = GetWindow(dialogWindow, GW_OWNER) == form;
             POINT at;
-            seen.clicked = uncoveredPoint(form, boxWindow, &at);
+            seen.clicked = uncoveredPoint(form, dialogWindow, &at);
             if (seen.clicked) {
                 clickAt(at);
                 QTest::qWait(500);
             }
             typeAtKeyboard(expectedAnswer());
-            // Keys lost elsewhere would leave the box open for good: give up on it in time.
-            QTimer::singleShot(10000, box, [box] {
-                if (box)
-                    box->reject();
+            // Keys lost elsewhere would leave the dialog open for good: give up on it in time.
+            QTimer::singleShot(10000, dialog, [dialog] {
+                if (dialog)
+                    dialog->reject();
             });
         });
         // The click returns once the gate has decided and handed over.
         QTest::mouseClick(frmRestart().nextButton(), Qt::LeftButton);
 
         QVERIFY(seen.opened);
-        QVERIFY2(seen.owned, "the answer box is not owned by the name form");
-        QVERIFY2(seen.clicked, "the answer box covers the whole name form");
-        // The typed answer went into the box and opened the hour conversion window.
+        QVERIFY2(seen.owned, "the answer dialog is not owned by the name form");
+        QVERIFY2(seen.clicked, "the answer dialog covers the whole name form");
+        // The typed answer went into the dialog and opened the hour conversion window.
         QCOMPARE(program.loadedForms(), 1);
         QVERIFY(QTest::qWaitForWindowExposed(frmForm1().window()));
         QCOMPARE(frmForm1().window()->windowHandle()->title(), QStringLiteral("Welcome "));
@@ -176,12 +176,12 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(nameWindow));
         QCOMPARE(nameWindow->windowHandle()->title(), QStringLiteral("Welcome"));
 
-        // Each input box as it opens: typed into and Enter pressed.
+        // Each input dialog as it opens: typed into and Enter pressed.
         QList<Seen> seen;
         QStringList left = answers;
-        const test_support::ModalBoxWatcher answerer(
-            [&seen, &left](QWidget *box) {
-                auto *input = qobject_cast<QInputDialog *>(box);
+        const test_support::ModalDialogWatcher answerer(
+            [&seen, &left](QWidget *dialog) {
+                auto *input = qobject_cast<QInputDialog *>(dialog);
                 QLineEdit *edit = input ? input->findChild<QLineEdit *>() : nullptr;
                 if (!edit || left.isEmpty())
                     return false;
@@ -194,10 +194,10 @@ private Q_SLOTS:
         // The click returns once the gate has decided and handed over.
         QTest::mouseClick(frmRestart().nextButton(), Qt::LeftButton);
         QCOMPARE(seen.size(), answers.size());
-        for (const Seen &box : std::as_const(seen)) {
-            QCOMPARE(box.title, test_support::answerTitle);
-            QCOMPARE(box.label, test_support::answerPrompt);
-            QCOMPARE(box.startText, QString());
+        for (const Seen &dialog : std::as_const(seen)) {
+            QCOMPARE(dialog.title, test_support::answerTitle);
+            QCOMPARE(dialog.label, test_support::answerPrompt);
+            QCOMPARE(dialog.startText, QString());
         }
 
         QVERIFY(ends.isEmpty());
@@ -233,5 +233,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstWindowsRoad)
-#include "tst_windows_road.moc"
+QTEST_MAIN(TstWindowsScenario)
+#include "tst_windows_scenario.moc"

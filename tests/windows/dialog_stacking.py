@@ -1,13 +1,13 @@
 #!/usr/bin/python3
-"""The answer box stays above the name form under a window manager, as a user sees it: time.exe
+"""The answer dialog stays above the name form under a window manager, as a user sees it: time.exe
 under Wine on the X server in DISPLAY, with openbox managing its windows.
 
-    box_stacking.py --wine WINE --exe DIR/time.exe --answer 1992
+    dialog_stacking.py --wine WINE --exe DIR/time.exe --answer 1992
 
-"Next::>>" opens the answer box; a click on a part of the name form that the box leaves free
-lets the window manager raise the form; the box must still stand above it (the window manager's
-stacking list) and be transient for it, and the answer typed next must go into the box and open
-the hour conversion window; closing that window ends the program. Without an owner the box went
+"Next::>>" opens the answer dialog; a click on a part of the name form that the dialog leaves free
+lets the window manager raise the form; the dialog must still stand above it (the window manager's
+stacking list) and be transient for it, and the answer typed next must go into the dialog and open
+the hour conversion window; closing that window ends the program. Without an owner the dialog went
 behind the form, keys still going into it.
 """
 
@@ -106,39 +106,39 @@ class Managed:
         time.sleep(0.05)
 
 
-def free_point(form, box):
-    """A point of the form's client area, in its top or bottom strip, outside the box's frame."""
+def free_point(form, dialog):
+    """A point of the form's client area, in its top or bottom strip, outside the dialog's frame."""
     left, top, right, bottom = form
     x = (left + right) // 2
     for y in list(range(top + 3, bottom, 3)):
-        if not (box[0] <= x < box[2] and box[1] <= y < box[3]):
+        if not (dialog[0] <= x < dialog[2] and dialog[1] <= y < dialog[3]):
             return x, y
-    raise Failure(f"the answer box {box} covers the whole name form {form}")
+    raise Failure(f"the answer dialog {dialog} covers the whole name form {form}")
 
 
-def road(managed, proc, answer):
+def scenario(managed, proc, answer):
     form = managed.wait_for(["Welcome"], proc)["Welcome"]
     left, top, _, _ = managed.rect(form)
     x, y = twips(3360 + 600, 2640 + 240)  # "Next::>>"
     time.sleep(0.5)
     managed.click(left + x, top + y)
-    box = managed.wait_for(["Welcome", ASK_TITLE], proc)[ASK_TITLE]
-    owner = box.get_wm_transient_for()
+    dialog = managed.wait_for(["Welcome", ASK_TITLE], proc)[ASK_TITLE]
+    owner = dialog.get_wm_transient_for()
     check(owner is not None and owner.id == form.id,
-          f"the answer box is transient for {owner.id if owner else None}, not the name form")
-    print("ok: Next::>> opens the answer box, transient for the name form")
+          f"the answer dialog is transient for {owner.id if owner else None}, not the name form")
+    print("ok: Next::>> opens the answer dialog, transient for the name form")
 
     time.sleep(0.5)
-    managed.click(*free_point(managed.rect(form), managed.rect(box, frame=True)))
+    managed.click(*free_point(managed.rect(form), managed.rect(dialog, frame=True)))
     time.sleep(1)
     order = [title for title, _ in managed.clients()]
     check(order == ["Welcome", ASK_TITLE],
           f"after a click on the name form the stack reads, from the bottom, {order}")
-    print("ok: after a click on the name form the answer box still stands above it")
+    print("ok: after a click on the name form the answer dialog still stands above it")
 
     managed.type(answer)
     conversion = managed.wait_for(["Welcome "], proc)["Welcome "]
-    print("ok: the answer typed next goes into the box and opens the hour conversion window")
+    print("ok: the answer typed next goes into the dialog and opens the hour conversion window")
     time.sleep(0.5)
     managed.close(conversion)
     code = proc.wait(WAIT)
@@ -164,7 +164,7 @@ def main():
         env = {k: v for k, v in os.environ.items() if not k.startswith(("QT_", "WINEPATH"))}
         exe = os.path.abspath(args.exe)
         proc = subprocess.Popen([args.wine, exe], cwd=os.path.dirname(exe), env=env)
-        road(managed, proc, args.answer)
+        scenario(managed, proc, args.answer)
     except Failure as failure:
         print(f"FAIL: {failure}", file=sys.stderr)
         return 1

@@ -2,7 +2,8 @@
 """The installer as a user takes it, under Wine in the prefix WINEPREFIX (a fresh one of the
 run's own), on the X server in DISPLAY:
 
-    msi_road.py --wine WINE --wineserver WINESERVER --msi MSI --facts msi.json --dist DIST --work DIR
+    msi_scenario.py --wine WINE --wineserver WINESERVER --msi MSI --facts msi.json --dist DIST \
+        --work DIR
 
 1. msiexec /i installs every file of DIST, byte for byte, under Program Files\\Zonavel, a Start
    menu shortcut to time.exe with the program's icon, and one Add/Remove Programs entry with the
@@ -196,7 +197,7 @@ def later_version(version):
     return ".".join(str(f) for f in fields)
 
 
-def road(args):
+def scenario(args):
     wine = Wine(args.wine, args.wineserver)
     facts = json.loads(args.facts.read_text(encoding="utf-8"))
     installed = Installed(wine, facts)
@@ -243,7 +244,7 @@ def main():
     parser.add_argument("--work", type=pathlib.Path, required=True)
     args = parser.parse_args()
     try:
-        road(args)
+        scenario(args)
     except Failure as failure:
         print(f"FAIL: {failure}", file=sys.stderr)
         return 1
