@@ -214,7 +214,7 @@ private:
         drawBoundary(painter, option->rect, standingOut(palette.color(QPalette::Text), { window }));
     }
 
-    static void drawBoundary(QPainter *painter, const QRect &r, const QColor &colour)
+    static void drawBoundary(QPainter *painter, QRect r, const QColor &colour)
     {
         // Over the platform's own outline, rounded as its corners are, with the straight sides
         // filled on whole pixels: an antialiased line blurs at fractional scale factors.
