@@ -107,14 +107,20 @@ endif()
 function(time_web_add_fonts)
     set(qrc ${PROJECT_BINARY_DIR}/web/web_fonts.qrc)
     set(entries "")
-    foreach(face
-            /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf
-            /usr/share/fonts/truetype/liberation/LiberationSansNarrow-Bold.ttf)
+    set(faces
+        /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf
+        /usr/share/fonts/truetype/liberation/LiberationSansNarrow-Bold.ttf)
+    foreach(face ${faces})
         if(NOT EXISTS ${face})
             message(FATAL_ERROR "${face} is missing (scripts/setup web installs it)")
         endif()
         get_filename_component(name ${face} NAME)
         string(APPEND entries "    <file alias=\"${name}\">${face}</file>\n")
+    endforeach()
+    # packaging/licences.py ships each font's licence with the page.
+    file(WRITE ${PROJECT_BINARY_DIR}/web/fonts.txt "")
+    foreach(face ${faces})
+        file(APPEND ${PROJECT_BINARY_DIR}/web/fonts.txt "${face}\n")
     endforeach()
     file(WRITE ${qrc}.in "<RCC>\n  <qresource prefix=\"/fonts\">\n${entries}  </qresource>\n</RCC>\n")
     configure_file(${qrc}.in ${qrc} COPYONLY)
