@@ -12,7 +12,6 @@ Environment: TIME_SOURCE_DIR (the repository).
 
 import gzip
 import html.parser
-import io
 import os
 import pathlib
 import re
