@@ -41,18 +41,19 @@ QT_FILES = [
 GCC_FILES = ["libgcc_s_seh-1.dll", "libstdc++-6.dll"]
 WINPTHREADS_FILES = ["libwinpthread-1.dll"]
 
-# Third-party code that Qt builds into Core, Gui and Widgets whatever the platform, with the
+# Third-party code that Qt builds into Core, Gui and Widgets on both platforms, with the
 # configurations of scripts/build-windows and scripts/build-web (bundled zlib, libpng, FreeType,
 # HarfBuzz, PCRE2; no JPEG, network, D-Bus or Vulkan), by the Id of its qt_attribution.json entry.
 QT_THIRD_PARTY = [
     "zlib", "libpng", "freetype", "freetype-zlib", "freetype-bdf", "freetype-pcf", "harfbuzz-ng",
-    "pcre2", "pcre2-sljit", "doubleconversion", "tinycbor", "easing", "md4c", "blake2", "md4",
-    "md5", "sha1", "rfc6234", "sha3_endian", "sha3_keccak", "siphash",
-    "unicode-character-database", "unicode-cldr", "icc-sRGB-color-profile", "grayraster",
-    "smooth-scaling-algorithm", "xserverhelper", "aglfn", "webgradients",
+    "pcre2", "pcre2-sljit", "doubleconversion", "tinycbor", "easing", "blake2", "md4", "md5",
+    "sha1", "rfc6234", "sha3_endian", "sha3_keccak", "siphash", "unicode-character-database",
+    "unicode-cldr", "icc-sRGB-color-profile", "grayraster", "smooth-scaling-algorithm",
+    "xserverhelper", "aglfn", "webgradients",
 ]
-# And in the wasm platform plugin: the fonts it carries for pages without any.
-QT_WASM_THIRD_PARTY = ["vera_font", "dejayvu"]
+# The wasm Qt also has the Markdown reader (md4c), which the Windows one leaves out, and in its
+# platform plugin the fonts it carries for pages without any.
+QT_WASM_THIRD_PARTY = ["md4c", "vera_font", "dejayvu"]
 # Attribution files outside src/: the gradient presets (QGradient) that Gui compiles in are
 # generated from this one's data.
 QT_EXTRA_ATTRIBUTIONS = ["util/gradientgen/qt_attribution.json"]
