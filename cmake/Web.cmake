@@ -109,15 +109,19 @@ endif()
 function(time_web_add_fonts)
     set(qrc ${PROJECT_BINARY_DIR}/web/web_fonts.qrc)
     set(entries "")
-    foreach(face
-            /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf
-            /usr/share/fonts/truetype/liberation/LiberationSansNarrow-Bold.ttf)
-        if(NOT EXISTS ${face})
-            message(FATAL_ERROR "${face} is missing (scripts/setup web installs it)")
+    set(fonts
+        /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf
+        /usr/share/fonts/truetype/liberation/LiberationSansNarrow-Bold.ttf)
+    foreach(font ${fonts})
+        if(NOT EXISTS ${font})
+            message(FATAL_ERROR "${font} is missing (scripts/setup web installs it)")
         endif()
-        get_filename_component(name ${face} NAME)
-        string(APPEND entries "    <file alias=\"${name}\">${face}</file>\n")
+        get_filename_component(name ${font} NAME)
+        string(APPEND entries "    <file alias=\"${name}\">${font}</file>\n")
     endforeach()
+    # packaging/licences.py ships each font's licence with the page.
+    list(JOIN fonts "\n" font_list)
+    file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/web/fonts.txt CONTENT "${font_list}\n")
     file(WRITE ${qrc}.in "<RCC>\n  <qresource prefix=\"/fonts\">\n${entries}  </qresource>\n</RCC>\n")
     configure_file(${qrc}.in ${qrc} COPYONLY)
     qt_add_resources(web_fonts_resource ${qrc})

@@ -1,7 +1,8 @@
 # Sourced by the scripts of the web build (build-web, test-web, run-web, bench/web): where its cache
 # is, and the environment that Debian's emscripten needs to build Qt and the program.
 
-web_cache=${TIME_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zonavel-time/web}
+. "$(dirname "${BASH_SOURCE[0]}")/qt-build.sh"
+web_cache=$(qt_cache_dir web)
 web_emsdk=$web_cache/emsdk
 web_qt=$web_cache/qt
 

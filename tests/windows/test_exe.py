@@ -215,7 +215,7 @@ LICENCE_NEEDS = {
     "time.exe": ["Copyright (c) 2026 the Zonavel developers", "Permission is hereby granted"],
     "qt": ["GNU LESSER GENERAL PUBLIC LICENSE\n                       Version 3, 29 June 2007",
            "GNU GENERAL PUBLIC LICENSE\n                       Version 3, 29 June 2007",
-           "FreeType", "HarfBuzz", "PCRE2", "libpng", "zlib"],
+           "FreeType", "HarfBuzz", "PCRE2", "libpng", "zlib", "\nWebGradients ("],
     "gcc": ["GNU GENERAL PUBLIC LICENSE\n                       Version 3, 29 June 2007",
             "GCC RUNTIME LIBRARY EXCEPTION\n\nVersion 3.1, 31 March 2009", "libstdc++-v3"],
     "libwinpthread-1.dll": ["mingw-w64-libraries/winpthreads/", "Permission is hereby granted"],

@@ -1,0 +1,398 @@
+#!/usr/bin/python3
+"""Gathers the licence texts that go with a bundle of the program into one folder, LICENSES/,
+with README.txt saying which texts cover each shipped file, and SOURCES.txt.
+
+    licences.py windows OUT --program LICENSE --qt-source QTBASE --sources SOURCES.txt
+    licences.py web OUT --dist DIST --program LICENSE --qt-source QTBASE --sources SOURCES.txt
+                        --fonts FONTS.txt
+
+The texts come from where the shipped files come from: the program's LICENSE, Qt's source (its
+LICENSES/ folder and the attribution files of the third-party code built into its libraries), the
+Debian copyright files of the packages that hold the runtime libraries (MinGW-w64 for Windows,
+emscripten for the web) and of the fonts the page carries.
+
+The Windows bundle's files are known before it is installed. The web bundle's README.txt is written
+over the installed folder DIST, by rules on the file names (WEB_RULES), so a file added to the page
+gets its texts without a change here; a file that no rule names stops the tool.
+"""
+
+import argparse
+import fnmatch
+import json
+import pathlib
+import re
+import shutil
+import subprocess
+import textwrap
+
+GCC_COPYRIGHT = pathlib.Path("/usr/share/doc/gcc-mingw-w64-base/copyright")
+MINGW_COPYRIGHT = pathlib.Path("/usr/share/doc/mingw-w64-x86-64-dev/copyright")
+EMSCRIPTEN_COPYRIGHT = pathlib.Path("/usr/share/doc/emscripten/copyright")
+EMSCRIPTEN_ROOT = pathlib.Path("/usr/share/emscripten")
+COMMON_LICENSES = pathlib.Path("/usr/share/common-licenses")
+
+QT_FILES = [
+    "Qt6Core.dll",
+    "Qt6Gui.dll",
+    "Qt6Widgets.dll",
+    "platforms/qwindows.dll",
+    "styles/qwindowsvistastyle.dll",
+]
+GCC_FILES = ["libgcc_s_seh-1.dll", "libstdc++-6.dll"]
+WINPTHREADS_FILES = ["libwinpthread-1.dll"]
+
+# Third-party code that Qt builds into Core, Gui and Widgets on both platforms, with the
+# configurations of scripts/build-windows and scripts/build-web (bundled zlib, libpng, FreeType,
+# HarfBuzz, PCRE2; no JPEG, network, D-Bus or Vulkan), by the Id of its qt_attribution.json entry.
+QT_THIRD_PARTY = [
+    "zlib", "libpng", "freetype", "freetype-zlib", "freetype-bdf", "freetype-pcf", "harfbuzz-ng",
+    "pcre2", "pcre2-sljit", "doubleconversion", "tinycbor", "easing", "blake2", "md4", "md5",
+    "sha1", "rfc6234", "sha3_endian", "sha3_keccak", "siphash", "unicode-character-database",
+    "unicode-cldr", "icc-sRGB-color-profile", "grayraster", "smooth-scaling-algorithm",
+    "xserverhelper", "aglfn", "webgradients",
+]
+# The wasm Qt also has the Markdown reader (md4c), which the Windows one leaves out, and in its
+# platform plugin the fonts it carries for pages without any.
+QT_WASM_THIRD_PARTY = ["md4c", "vera_font", "dejayvu"]
+# Attribution files outside src/: the gradient presets (QGradient) that Gui compiles in are
+# generated from this one's data.
+QT_EXTRA_ATTRIBUTIONS = ["util/gradientgen/qt_attribution.json"]
+
+# Where in Debian's emscripten source the code that emcc links into a page comes from: its own
+# runtime (src/*.js into time.js, system/lib into time.wasm), musl, libc++, libc++abi,
+# compiler-rt and dlmalloc. Stanzas for "*" (emscripten itself) are taken too.
+EMSCRIPTEN_PARTS = ("src/", "system/lib/libc/", "system/lib/libcxx/", "system/lib/libcxxabi/",
+                    "system/lib/compiler-rt/", "system/lib/dlmalloc.c")
+EMSCRIPTEN_CREDITS = ["system/lib/libc/musl/COPYRIGHT", "system/lib/libcxx/CREDITS.TXT",
+                      "system/lib/libcxxabi/CREDITS.TXT", "system/lib/compiler-rt/CREDITS.TXT"]
+
+
+# --- Shared: Debian copyright files, Qt's attributions, the folder written ----------------------
+
+def paragraphs(copyright_file):
+    """The paragraphs of a Debian copyright file (machine-readable format), as lists of lines."""
+    text = copyright_file.read_text(encoding="utf-8")
+    return [p.splitlines() for p in re.split(r"\n\s*\n", text) if p.strip()]
+
+
+def field(paragraph, name):
+    """The first line of a field of a paragraph, or None."""
+    for line in paragraph:
+        if line.startswith(name + ":"):
+            return line[len(name) + 1 :].strip()
+    return None
+
+
+def files_field(paragraph):
+    """Every pattern of a paragraph's Files field, which may run over continuation lines."""
+    patterns, inside = [], False
+    for line in paragraph:
+        if line.startswith("Files:"):
+            inside = True
+            patterns += line[len("Files:") :].split()
+        elif inside and line.startswith(" "):
+            patterns += line.split()
+        else:
+            inside = False
+    return patterns
+
+
+def licence_names(expression):
+    """The licence names in a License field's expression ("Expat or NCSA~Mozilla", say)."""
+    return [n.strip() for n in re.split(r"\s+(?:or|and)\s+|[()]", expression.split(" with ")[0]) if n.strip()]
+
+
+def debian_stanzas(copyright_file, wanted):
+    """The stanzas of a Debian copyright file whose Files a predicate wants, then the stand-alone
+    licence paragraphs they name, with the full text of those that only point to
+    /usr/share/common-licenses."""
+    paras = paragraphs(copyright_file)
+    texts = {}
+    for p in paras:
+        if p[0].startswith("License:") and field(p, "License"):
+            texts.setdefault(field(p, "License"), p)
+    out, named = [], []
+    for p in paras:
+        if not any(wanted(f) for f in files_field(p)):
+            continue
+        out.append("\n".join(p))
+        for name in licence_names(field(p, "License") or ""):
+            if name in texts and name not in named:
+                named.append(name)
+    if not out:
+        raise SystemExit(f"{copyright_file} has none of the stanzas wanted")
+    for name in named:
+        block = "\n".join(texts[name])
+        common = COMMON_LICENSES / name
+        if len(texts[name]) <= 3 and common.is_file():
+            block += f"\n\n{common}:\n\n" + common.read_text(encoding="utf-8")
+        out.append(block)
+    return out
+
+
+def gcc_exception():
+    """The GCC Runtime Library Exception, as Debian's GCC copyright file carries it."""
+    text = GCC_COPYRIGHT.read_text(encoding="utf-8")
+    lead = text.index("The following runtime libraries are licensed")
+    # That paragraph and the list of libraries after it.
+    lead = text[lead : text.index("\n\n", text.index("\n\n", lead) + 2)]
+    start = text.index("GCC RUNTIME LIBRARY EXCEPTION")
+    end = text.index("consistent with the licensing of the Independent Modules.", start)
+    end = text.index("copyleft\nrequirements of the license of GCC.", end)
+    return (
+        "libgcc_s_seh-1.dll (libgcc) and libstdc++-6.dll (libstdc++-v3) come from GCC, Copyright\n"
+        f"(C) Free Software Foundation, Inc. From {GCC_COPYRIGHT}:\n\n{lead}\n\n"
+        + text[start : text.index("\n", end + len("copyleft\n")) + 1]
+    )
+
+
+def winpthreads():
+    """The copyright stanzas of winpthreads' library code with the licence texts they name."""
+    stanzas = debian_stanzas(
+        MINGW_COPYRIGHT,
+        lambda f: f.startswith("mingw-w64-libraries/winpthreads/") and "tests_pthread" not in f,
+    )
+    return (
+        "winpthreads, the POSIX threads library of the MinGW-w64 project (libwinpthread-1.dll),\n"
+        f"from {MINGW_COPYRIGHT}:\n\n" + "\n\n".join(stanzas) + "\n"
+    )
+
+
+def emscripten():
+    """What emcc links into a page from Debian's emscripten: the stanzas of its copyright file
+    for those parts, the licences they name, and the parts' own notices and credits."""
+    stanzas = debian_stanzas(
+        EMSCRIPTEN_COPYRIGHT, lambda f: f == "*" or f.startswith(EMSCRIPTEN_PARTS)
+    )
+    out = [
+        "Emscripten's runtime (its JavaScript library in time.js, its C code in time.wasm) and the\n"
+        "libraries it links into time.wasm: musl (the C library), libc++ and libc++abi (the C++\n"
+        "library), compiler-rt and dlmalloc. From the copyright file of Debian's emscripten\n"
+        f"package, {EMSCRIPTEN_COPYRIGHT}:\n",
+        *stanzas,
+    ]
+    for name in EMSCRIPTEN_CREDITS:
+        path = EMSCRIPTEN_ROOT / name
+        out.append("=" * 78 + f"\n{path}:\n\n" + path.read_text(encoding="utf-8", errors="replace").strip())
+    return "\n\n".join(out) + "\n"
+
+
+def qt_third_party(qtbase, idents, binaries):
+    """Each third-party part built into Qt's libraries: what it is, its copyright and licence."""
+    entries = {}
+    paths = sorted(qtbase.glob("src/**/qt_attribution.json"))
+    paths += [qtbase / p for p in QT_EXTRA_ATTRIBUTIONS]
+    for path in paths:
+        data = json.loads(path.read_text(encoding="utf-8"), strict=False)
+        for entry in data if isinstance(data, list) else [data]:
+            entries[entry["Id"]] = (path.parent, entry)
+    out = [textwrap.fill(f"Third-party code built into {binaries}, as listed by the "
+                         "qt_attribution.json files of Qt's source.", 95) + "\n"]
+    for ident in idents:
+        folder, entry = entries[ident]
+        block = [
+            "=" * 78,
+            f"{entry['Name']} ({entry.get('Version', 'no version given')})",
+            f"Licence: {entry.get('License', 'none stated')}",
+            "",
+            entry.get("Copyright", "").strip(),
+        ]
+        files = entry.get("LicenseFiles") or ([entry["LicenseFile"]] if entry.get("LicenseFile") else [])
+        for name in files:
+            block += ["", (folder / name).read_text(encoding="utf-8", errors="replace").strip()]
+        out.append("\n".join(block) + "\n")
+    return "\n".join(out)
+
+
+def debian_package_of(path):
+    """The Debian package that installed a file, and its version."""
+    owner = subprocess.run(["dpkg-query", "-S", str(path)], check=True, capture_output=True,
+                           text=True).stdout.split(":", 1)[0].strip()
+    version = subprocess.run(["dpkg-query", "-W", "-f=${Version}", owner], check=True,
+                             capture_output=True, text=True).stdout
+    return owner, version
+
+
+def fonts(font_list):
+    """{name: text} for the font files the page carries, one text a Debian package: its copyright
+    file, and GPL-2's text where that names it (Liberation 1.x, the narrow font, is under GPL-2
+    with a font exception; Liberation 2.x under the SIL Open Font License)."""
+    by_package = {}
+    for line in font_list.read_text(encoding="utf-8").splitlines():
+        if line.strip():
+            font = pathlib.Path(line.strip())
+            by_package.setdefault(debian_package_of(font), []).append(font.name)
+    texts = {}
+    for (package, version), names in by_package.items():
+        copyright_file = pathlib.Path("/usr/share/doc") / package / "copyright"
+        text = copyright_file.read_text(encoding="utf-8")
+        head = (f"{', '.join(names)}, embedded in time.wasm, from Debian's {package} {version}\n"
+                f"({copyright_file}):\n\n")
+        if re.search(r"GNU General Public License v(ersion |\.)?\s*2", text):
+            gpl2 = (COMMON_LICENSES / "GPL-2").read_text(encoding="utf-8")
+            text += f"\n\n{COMMON_LICENSES / 'GPL-2'}:\n\n{gpl2}"
+        texts[f"{package}.txt"] = head + text
+    return texts
+
+
+def write_folder(out, texts, sources, covered, lead):
+    """OUT/ with the texts, SOURCES.txt, and README.txt: the lead, then a line a shipped file
+    naming the texts that cover it. Windows' line ends, which every platform's editors read."""
+    if out.exists():
+        shutil.rmtree(out)
+    out.mkdir(parents=True)
+    for name, text in texts.items():
+        (out / name).write_text(text, encoding="utf-8", newline="\r\n")
+    (out / "SOURCES.txt").write_text(sources.read_text(encoding="utf-8"), encoding="utf-8",
+                                     newline="\r\n")
+    width = max(len(f) for f in covered) + 2
+    lines = lead + [f"{f.ljust(width)}{' '.join(names)}" for f, names in covered.items()]
+    (out / "README.txt").write_text("\n".join(lines) + "\n", encoding="utf-8", newline="\r\n")
+
+
+def qt_licences(qtbase):
+    folder = qtbase / "LICENSES"
+    return ((folder / "LGPL-3.0-only.txt").read_text(encoding="utf-8"),
+            (folder / "GPL-3.0-only.txt").read_text(encoding="utf-8"))
+
+
+# --- The two bundles ----------------------------------------------------------------------------
+
+def windows_bundle(args):
+    lgpl, gpl = qt_licences(args.qt_source)
+    # name: (text, files it covers)
+    texts = {
+        "time.txt": (args.program.read_text(encoding="utf-8"), ["time.exe"]),
+        "LGPL-3.0.txt": (lgpl, QT_FILES),
+        "GPL-3.0.txt": (gpl, QT_FILES + GCC_FILES),
+        "Qt-third-party.txt": (
+            qt_third_party(args.qt_source, QT_THIRD_PARTY,
+                           "Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll and the plugins"),
+            QT_FILES,
+        ),
+        "GCC-exception-3.1.txt": (gcc_exception(), GCC_FILES),
+        "winpthreads.txt": (winpthreads(), WINPTHREADS_FILES),
+    }
+    covered = {}
+    for name, (_, files) in texts.items():
+        for f in files:
+            covered.setdefault(f, []).append(name)
+    lead = [
+        "The licences of the files in this folder's parent folder. Each line names a shipped file",
+        "and the licence texts here that cover it. SOURCES.txt says where the source of Qt and of",
+        "MinGW-w64's runtime libraries is, and how Qt was built.",
+        "",
+        "Qt is used under the GNU Lesser General Public License version 3 (LGPL-3.0.txt, which",
+        "builds on GPL-3.0.txt). libgcc_s_seh-1.dll and libstdc++-6.dll are under GPL-3.0.txt with",
+        "the GCC Runtime Library Exception (GCC-exception-3.1.txt).",
+        "",
+    ]
+    write_folder(args.out, {n: t for n, (t, _) in texts.items()}, args.sources, covered, lead)
+
+
+# The web bundle's files by pattern (fnmatch over the path in the folder, first rule that matches),
+# with the kinds of text that cover them. A compressed copy (.gz, .br) has its original's texts.
+#   program: the program's licence; qt: Qt's LGPL-3 and GPL-3 and its third-party notices;
+#   emscripten: emscripten's runtime and libraries; fonts: the fonts embedded in the program;
+#   qt-gpl: GPL-3 alone.
+WEB_RULES = [
+    ("time.wasm", ["program", "qt", "emscripten", "fonts"]),
+    ("time.js", ["program", "qt", "emscripten"]),
+    # Qt's loader script, shipped as it comes with Qt for wasm; its header gives it under GPL-3.0.
+    ("qtloader.js", ["qt-gpl"]),
+    # The page and what else the page itself is made of: written here.
+    ("*.html", ["program"]),
+    ("*.js", ["program"]),
+    ("*.css", ["program"]),
+    ("*.png", ["program"]),
+    ("*.svg", ["program"]),
+    ("*.ico", ["program"]),
+    ("*.webmanifest", ["program"]),
+    ("*.json", ["program"]),
+]
+COMPRESSED = (".gz", ".br")
+
+
+def web_kinds(path):
+    """The kinds of text that cover a shipped file of the web bundle, or None."""
+    original = path
+    for suffix in COMPRESSED:
+        if original.endswith(suffix):
+            original = original[: -len(suffix)]
+    for pattern, kinds in WEB_RULES:
+        if fnmatch.fnmatchcase(original, pattern):
+            return kinds
+    return None
+
+
+def web_bundle(args):
+    lgpl, gpl = qt_licences(args.qt_source)
+    font_texts = fonts(args.fonts)
+    texts = {
+        "time.txt": args.program.read_text(encoding="utf-8"),
+        "LGPL-3.0.txt": lgpl,
+        "GPL-3.0.txt": gpl,
+        "Qt-third-party.txt": qt_third_party(
+            args.qt_source, QT_THIRD_PARTY + QT_WASM_THIRD_PARTY,
+            "Qt Core, Gui, Widgets and the wasm platform plugin, linked into time.wasm"),
+        "emscripten.txt": emscripten(),
+        **font_texts,
+    }
+    kinds = {
+        "program": ["time.txt"],
+        "qt": ["LGPL-3.0.txt", "GPL-3.0.txt", "Qt-third-party.txt"],
+        "qt-gpl": ["GPL-3.0.txt"],
+        "emscripten": ["emscripten.txt"],
+        "fonts": sorted(font_texts),
+    }
+    out_name = args.out.resolve().relative_to(args.dist.resolve()).as_posix()
+    shipped = sorted(p.relative_to(args.dist).as_posix() for p in args.dist.rglob("*")
+                     if p.is_file() and not p.resolve().is_relative_to(args.out.resolve()))
+    covered, unknown = {}, []
+    for path in shipped:
+        found = web_kinds(path)
+        if found is None:
+            unknown.append(path)
+        else:
+            covered[path] = [name for kind in found for name in kinds[kind]]
+    if unknown:
+        raise SystemExit(
+            f"licences.py: no licence rule names {', '.join(unknown)}; add one to WEB_RULES")
+    lead = [
+        textwrap.fill(
+            f"The licences of the files of this page, the folder above {out_name}/. Each line "
+            "names a shipped file and the licence texts here that cover it; a .gz or .br file is "
+            "the same file compressed. SOURCES.txt says where the source of Qt, emscripten and "
+            "the fonts is, how Qt was built, and how to build the page again with another Qt.", 95),
+        "",
+        textwrap.fill(
+            "time.wasm links Qt statically, which is used under the GNU Lesser General Public "
+            "License version 3 (LGPL-3.0.txt, which builds on GPL-3.0.txt); SOURCES.txt says how "
+            "to relink it with a Qt of your own. qtloader.js is Qt's loader script, under "
+            "GPL-3.0.txt, shipped as its source. The fonts that time.wasm embeds keep their own "
+            f"licences ({', '.join(sorted(font_texts))}).", 95),
+        "",
+    ]
+    write_folder(args.out, texts, args.sources, covered, lead)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("bundle", choices=["windows", "web"])
+    parser.add_argument("out", type=pathlib.Path)
+    parser.add_argument("--program", type=pathlib.Path, required=True)
+    parser.add_argument("--qt-source", type=pathlib.Path, required=True)
+    parser.add_argument("--sources", type=pathlib.Path, required=True)
+    parser.add_argument("--dist", type=pathlib.Path, help="web: the installed page's folder")
+    parser.add_argument("--fonts", type=pathlib.Path, help="web: the embedded fonts, a path a line")
+    args = parser.parse_args()
+    if args.bundle == "web":
+        if not args.dist or not args.fonts:
+            parser.error("the web bundle needs --dist and --fonts")
+        web_bundle(args)
+    else:
+        windows_bundle(args)
+
+
+if __name__ == "__main__":
+    main()
