@@ -8,8 +8,9 @@ progress:    while the module downloads (the network throttled), the loading not
              bytes up to the module's size, then says that it compiles; the same whether the
              server sends time.wasm as it is or gzip-compressed (where Content-Length counts the
              compressed bytes).
-failures:    what the page says when the program cannot start there: time.wasm or qtloader.js
-             missing on the server, a browser without WebAssembly, one without WebGL.
+failures:    what the page says when the program cannot start there: time.wasm, time.js or
+             qtloader.js missing on the server, a browser without WebAssembly, one without
+             WebGL.
 offline:     visited once, the page is held by its service worker and Chromium finds it
              installable (Page.getInstallabilityErrors); then, with the server stopped, a new tab
              opens the name form and a conversion works.
@@ -136,6 +137,7 @@ def progress(args):
 # without WebAssembly is one whose page has no WebAssembly object.
 FAILURES = [
     ("time.wasm missing", ["time.wasm"], [], "", "The server did not send time.wasm (404"),
+    ("time.js missing", ["time.js"], [], "", "The server did not send time.js."),
     ("qtloader.js missing", ["qtloader.js"], [], "", "The server did not send qtloader.js."),
     ("no WebAssembly", [], [], "delete window.WebAssembly;", "cannot run WebAssembly"),
     ("no WebGL", [], ["--disable-webgl"], "", "offers no WebGL"),
