@@ -131,14 +131,17 @@ function(time_web_add_fonts)
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL time_web_add_fonts)
 
-# The folder to serve: the page, its loader, the program and the icon.
+# The folder to serve: the page, its loader, the program, the icons, and the web app's manifest
+# and service worker, which packaging/web/WebApp.cmake writes once the rest is there.
 function(time_web_install)
     include(${PROJECT_SOURCE_DIR}/packaging/Identity.cmake)
-    set(web ${PROJECT_SOURCE_DIR}/packaging/web)
-    configure_file(${web}/time.html ${PROJECT_BINARY_DIR}/web/time.html @ONLY)
-    install(FILES ${PROJECT_BINARY_DIR}/web/time.html
-        $<TARGET_FILE_DIR:time>/time.js $<TARGET_FILE_DIR:time>/time.wasm
+    set(icons ${PROJECT_SOURCE_DIR}/packaging/icon)
+    install(FILES $<TARGET_FILE_DIR:time>/time.js $<TARGET_FILE_DIR:time>/time.wasm
         $<TARGET_FILE_DIR:time>/qtloader.js
-        ${PROJECT_SOURCE_DIR}/packaging/icon/time-32.png
+        ${icons}/time-32.png ${icons}/time-192.png ${icons}/time-512.png
         DESTINATION .)
+    install(CODE "execute_process(COMMAND \"${CMAKE_COMMAND}\"
+        \"-DTIME_WEB_DIST=\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\"
+        \"-DTIME_VERSION=${PROJECT_VERSION}\" \"-DTIME_PRODUCT_NAME=${TIME_PRODUCT_NAME}\"
+        -P \"${PROJECT_SOURCE_DIR}/packaging/web/WebApp.cmake\" COMMAND_ERROR_IS_FATAL ANY)")
 endfunction()

@@ -35,7 +35,7 @@ SIXTEEN_COLOURS = {
 # What scripts/make-icon writes, relative to the repository.
 GENERATED = (
     ["packaging/time.ico"]
-    + [f"packaging/icon/time-{size}.png" for size in (16, 32, 48)]
+    + [f"packaging/icon/time-{size}.png" for size in (16, 32, 48, 192, 512)]
     + [f"src/frame/icon/time-{size}.rgba" for size in (16, 32, 48)]
 )
 TOOLS = ("rsvg-convert", "/usr/bin/convert", "icotool")
@@ -149,7 +149,7 @@ class IcoLayout(unittest.TestCase):
 
 class Pngs(unittest.TestCase):
     def test_each_png_has_its_size_and_an_alpha_channel(self):
-        for size in (16, 32, 48):
+        for size in (16, 32, 48, 192, 512):
             with self.subTest(size=size):
                 data = (PNG_DIR / f"time-{size}.png").read_bytes()
                 self.assertEqual(png_size(data), (size, size, 8, 6), "width, height, 8-bit RGBA")

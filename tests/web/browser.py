@@ -17,9 +17,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 @contextlib.contextmanager
-def serve(folder):
-    """Serves folder on 127.0.0.1 at a free port; yields the base address."""
-    server = subprocess.Popen([sys.executable, os.path.join(HERE, "serve.py"), folder, "0"],
+def serve(folder, port=0):
+    """Serves folder on 127.0.0.1 at port (0: a free one); yields the base address."""
+    server = subprocess.Popen([sys.executable, os.path.join(HERE, "serve.py"), folder, str(port)],
                               stdout=subprocess.PIPE, text=True)
     try:
         page = server.stdout.readline().strip()
@@ -32,10 +32,14 @@ def serve(folder):
 
 
 @contextlib.contextmanager
-def chromium(width=1280, height=800, cache=True):
-    """A fresh headless Chromium with its viewport pinned to width x height CSS pixels at a scale
-    of 1 (a --window-size screenshot would be stretched). cache=False turns its HTTP cache off."""
-    profile = tempfile.mkdtemp(prefix="time-web-chromium-")
+def chromium(width=1280, height=800, cache=True, profile=None, extra=()):
+    """A headless Chromium with its viewport pinned to width x height CSS pixels at a scale of 1
+    (a --window-size screenshot would be stretched). cache=False turns its HTTP cache off. A
+    fresh profile each time, or the folder profile, which is kept (a browser started again on
+    it); extra: more command-line switches."""
+    keep = profile is not None
+    if not keep:
+        profile = tempfile.mkdtemp(prefix="time-web-chromium-")
     options = webdriver.ChromeOptions()
     options.binary_location = CHROMIUM
     arguments = ["--headless", "--disable-gpu", "--enable-unsafe-swiftshader", "--no-first-run",
@@ -45,18 +49,26 @@ def chromium(width=1280, height=800, cache=True):
     if os.geteuid() == 0:
         # Chromium's sandbox refuses to run as root; as any other user it stays on.
         arguments.append("--no-sandbox")
-    for argument in arguments:
+    for argument in arguments + list(extra):
         options.add_argument(argument)
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
     try:
-        driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                               {"width": width, "height": height, "deviceScaleFactor": 1,
-                                "mobile": False})
+        driver.pinned_viewport = {"width": width, "height": height, "deviceScaleFactor": 1,
+                                  "mobile": False}
+        driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", driver.pinned_viewport)
         if not cache:
             driver.execute_cdp_cmd("Network.enable", {})
             driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
         yield driver
     finally:
         driver.quit()
-        shutil.rmtree(profile, ignore_errors=True)
+        if not keep:
+            shutil.rmtree(profile, ignore_errors=True)
+
+
+def new_tab(driver):
+    """Opens a tab in the same browser and switches to it, with the same viewport (CDP's settings
+    hold for one tab)."""
+    driver.switch_to.new_window("tab")
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", driver.pinned_viewport)

@@ -1,0 +1,288 @@
+#!/usr/bin/python3
+"""The page as an app, in Debian's headless Chromium: how it loads, how it fails, and how it is
+kept, installed and replaced.
+
+  app.py --dist build-web/dist --shots FOLDER --source REPOSITORY [--only NAME ...]
+
+progress:    while the module downloads (the network throttled), the loading notice counts its
+             bytes up to the module's size, then says that it compiles; the same whether the
+             server sends time.wasm as it is or gzip-compressed (where Content-Length counts the
+             compressed bytes).
+failures:    what the page says when the program cannot start there: time.wasm, time.js or
+             qtloader.js missing on the server, a browser without WebAssembly, one without
+             WebGL.
+offline:     visited once, the page is held by its service worker and Chromium finds it
+             installable (Page.getInstallabilityErrors); then, with the server stopped, a new tab
+             opens the name form and a conversion works.
+update:      a later build served at the same address (a changed time.wasm and version): once
+             online, the page runs it, and only its files stay cached.
+
+The results of the forms are read from the page's pixels as road.py reads them (FOLDER, written
+by web_label_shots).
+"""
+
+import argparse
+import contextlib
+import functools
+import gzip
+import http.server
+import os
+import re
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, here)
+import browser  # noqa: E402
+import road  # noqa: E402
+import serve  # noqa: E402
+from road import Failure, wait_until  # noqa: E402
+
+PRODUCT = "Zonavel for Velquari's"
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Encoded(serve.Handler):
+    """The page's server, with time.wasm sent as encoding says: "identity", or "gzip" to a
+    client that accepts it."""
+    encoding = "identity"
+
+    def do_GET(self):
+        path = self.translate_path(self.path)
+        if not path.endswith(".wasm") or not os.path.exists(path):
+            return super().do_GET()
+        with open(path, "rb") as f:
+            body = f.read()
+        self.send_response(200)
+        self.send_header("Content-Type", "application/wasm")
+        if self.encoding == "gzip" and "gzip" in self.headers.get("Accept-Encoding", ""):
+            body = gzip.compress(body, 6)
+            self.send_header("Content-Encoding", "gzip")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        with contextlib.suppress(ConnectionError):  # a browser may close before the end
+            self.wfile.write(body)
+
+
+@contextlib.contextmanager
+def serve_encoded(folder, encoding):
+    handler = functools.partial(type("Handler", (Encoded,), {"encoding": encoding}),
+                                directory=folder)
+    with http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler) as server:
+        thread = threading.Thread(target=server.serve_forever, daemon=True)
+        thread.start()
+        try:
+            yield f"http://127.0.0.1:{server.server_address[1]}"
+        finally:
+            server.shutdown()
+
+
+def loading_texts(driver, address):
+    """Opens the page and returns what its loading notice said until the program showed."""
+    driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": road.STATUS_WATCH})
+    driver.get(address + "/time.html")
+    page = road.Page(driver, None)
+    wait_until("the program's screen", lambda: page.shown("screen"), timeout=120)
+    page.form_up()
+    return driver.execute_script("return loadingTexts")
+
+
+DOWNLOADING = re.compile(r"Downloading… ([\d.]+) of ([\d.]+) MB \((\d+) %\)")
+
+
+def progress(args):
+    size = os.path.getsize(os.path.join(args.dist, "time.wasm"))
+    for encoding in ("identity", "gzip"):
+        with serve_encoded(args.dist, encoding) as address, browser.chromium() as driver:
+            # About 3 s for the module as it is, 1 s compressed: many packets, a few texts a
+            # percent.
+            driver.execute_cdp_cmd("Network.enable", {})
+            driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+                "offline": False, "latency": 5, "downloadThroughput": 4e6,
+                "uploadThroughput": 4e6})
+            texts = loading_texts(driver, address)
+            counts = [DOWNLOADING.fullmatch(t) for t in texts]
+            counts = [(float(m[1]), float(m[2]), int(m[3])) for m in counts if m]
+            percents = [p for _, _, p in counts]
+            problems = []
+            if not counts:
+                problems.append("no count of the bytes")
+            elif {total for _, total, _ in counts} != {round(size / 1e6, 1)}:
+                problems.append(f"totals {sorted({t for _, t, _ in counts})}, not the module's "
+                                f"{size / 1e6:.1f} MB")
+            elif percents != sorted(percents) or len(set(percents)) < 10 or percents[-1] != 100:
+                problems.append(f"the percentages run {percents}")
+            last_count = max(i for i, t in enumerate(texts) if DOWNLOADING.fullmatch(t)) \
+                if counts else -1
+            if "Compiling…" not in texts[last_count + 1:]:
+                problems.append("no word of compiling after the download")
+            if problems:
+                raise Failure(f"progress, time.wasm sent {encoding}: {'; '.join(problems)}; "
+                              f"the notice said {texts}")
+            print(f"app: progress, time.wasm sent {encoding}: {len(counts)} counts, "
+                  f"{percents[0]} to 100 %, then {texts[-1]!r}")
+
+
+# What the page must say when the program cannot start: (row, files missing from the folder,
+# Chromium's switches, a script run before the page's, words the page must show). A browser
+# without WebAssembly is one whose page has no WebAssembly object.
+FAILURES = [
+    ("time.wasm missing", ["time.wasm"], [], "", "The server did not send time.wasm (404"),
+    ("time.js missing", ["time.js"], [], "", "The server did not send time.js."),
+    ("qtloader.js missing", ["qtloader.js"], [], "", "The server did not send qtloader.js."),
+    ("no WebAssembly", [], [], "delete window.WebAssembly;", "cannot run WebAssembly"),
+    ("no WebGL", [], ["--disable-webgl"], "", "offers no WebGL"),
+]
+
+
+def failures(args):
+    for row, missing, switches, script, words in FAILURES:
+        folder = tempfile.mkdtemp(prefix="time-web-failing-")
+        try:
+            shutil.copytree(args.dist, folder, dirs_exist_ok=True)
+            for name in missing:
+                os.remove(os.path.join(folder, name))
+            with browser.serve(folder) as address, browser.chromium(extra=switches) as driver:
+                if script:
+                    driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                           {"source": script})
+                driver.get(address + "/time.html")
+                page = road.Page(driver, None)
+                wait_until(f"{row}: the page's notice", lambda: page.shown("failed"), timeout=60)
+                text = driver.find_element("id", "failed").text
+                shown = [e for e in ("screen", "loading", "ended") if page.shown(e)]
+                if f"{PRODUCT} could not be started." not in text or words not in text \
+                        or "Try again" not in text or shown:
+                    raise Failure(f"{row}: the page reads {text!r} (and shows {shown})")
+                print(f"app: failures, {row}: {text.splitlines()[1]!r}")
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
+def held(driver):
+    """Waits until the service worker holds the page."""
+    wait_until("the service worker to hold the page", lambda: driver.execute_script(
+        "return !!navigator.serviceWorker.controller"), timeout=60)
+
+
+def build_of(driver):
+    return driver.execute_script("return document.documentElement.dataset.build")
+
+
+def installable(driver):
+    errors = driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})["installabilityErrors"]
+    if errors:
+        raise Failure(f"Chromium finds the page not installable: {errors}")
+    manifest = driver.execute_cdp_cmd("Page.getAppManifest", {})
+    if manifest.get("errors"):
+        raise Failure(f"the manifest has errors: {manifest['errors']}")
+    print("app: installable: no installability errors, the manifest reads clean")
+
+
+def later_build(args, folder):
+    """Makes folder a later build of dist: time.wasm with a custom section more (a module the
+    browser must fetch afresh) and the next version."""
+    shutil.copytree(args.dist, folder, dirs_exist_ok=True)
+    name = b"time-later-build"
+    payload = bytes([len(name)]) + name + b"later"
+    with open(os.path.join(folder, "time.wasm"), "ab") as f:
+        f.write(b"\x00" + bytes([len(payload)]) + payload)
+    with open(os.path.join(args.dist, "time.html")) as f:
+        version = re.search(r'data-build="([^"]+)-[0-9a-f]+"', f.read())[1]
+    parts = version.split(".")
+    parts[-1] = str(int(parts[-1]) + 1)
+    subprocess.run(["cmake", "-DTIME_WEB_DIST=" + folder, "-DTIME_VERSION=" + ".".join(parts),
+                    "-DTIME_PRODUCT_NAME=" + PRODUCT,
+                    "-P", os.path.join(args.source, "packaging", "web", "WebApp.cmake")],
+                   check=True, stdout=subprocess.DEVNULL)
+    with open(os.path.join(folder, "time.html")) as f:
+        return re.search(r'data-build="([^"]+)"', f.read())[1], \
+            os.path.getsize(os.path.join(folder, "time.wasm"))
+
+
+CACHED = """
+return caches.keys().then(async (keys) => {
+  const kept = [];
+  for (const key of keys) {
+    const wasm = await (await caches.open(key)).match("time.wasm");
+    kept.push([key, wasm ? (await wasm.arrayBuffer()).byteLength : 0]);
+  }
+  return kept;
+});
+"""
+
+
+def offline_and_update(args):
+    port = free_port()
+    later = tempfile.mkdtemp(prefix="time-web-later-")
+    try:
+        with browser.chromium() as driver:
+            page = road.Page(driver, args.shots)
+            with browser.serve(args.dist, port) as address:
+                road.open_page(page, address)
+                held(driver)
+                installable(driver)
+                first = build_of(driver)
+            # The server is gone: only the service worker can bring the page.
+            browser.new_tab(driver)
+            page = road.Page(driver, args.shots)
+            road.open_page(page, address)
+            with socket.socket() as s, contextlib.suppress(ConnectionRefusedError):
+                s.connect(("127.0.0.1", port))
+                raise Failure("the server still answers")
+            road.full(page, args.name)
+            print("app: offline: a new tab without the server ran the name form and the hour "
+                  "conversion")
+
+            build, size = later_build(args, later)
+            with browser.serve(later, port):
+                browser.new_tab(driver)
+                driver.get(address + "/time.html")
+                wait_until("the later build", lambda: build_of(driver) == build, timeout=60)
+                page = road.Page(driver, args.shots)
+                wait_until("the program's screen", lambda: page.shown("screen"), timeout=120)
+                page.form_up()
+                page.click(road.COUNT)
+                page.expect_label("fresh_letters")
+                kept = driver.execute_script(CACHED)
+                if len(kept) != 1 or not kept[0][0].endswith(" " + build) or kept[0][1] != size:
+                    raise Failure(f"after the update the caches hold {kept}, not {build} alone "
+                                  f"with its time.wasm of {size} bytes")
+            print(f"app: update: {first} gave way to {build}, whose files alone are kept")
+    finally:
+        shutil.rmtree(later, ignore_errors=True)
+
+
+CHECKS = {"progress": progress, "failures": failures, "offline": offline_and_update}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--dist", required=True)
+    parser.add_argument("--shots", required=True)
+    parser.add_argument("--source", default=os.path.join(here, "..", ".."))
+    parser.add_argument("--name", default="Alice")
+    parser.add_argument("--only", nargs="*", choices=sorted(CHECKS), default=sorted(CHECKS))
+    args = parser.parse_args()
+    failed = 0
+    for name in args.only:
+        try:
+            CHECKS[name](args)
+        except Failure as failure:
+            print(f"app {name}: FAIL: {failure}", file=sys.stderr)
+            failed += 1
+    print(f"app: {len(args.only) - failed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
