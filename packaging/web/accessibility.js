@@ -184,6 +184,9 @@ window.timeAccessibility = (() => {
     if (id && id !== programFocus)
       focusInProgram(id);
   });
+  // A click on the canvas gives it the page's focus; screen readers are kept on the control's
+  // element (Chromium would expose the focused canvas, aria-hidden or not, as an editable field).
+  canvas.addEventListener("focus", () => followFocus(true));
   root.addEventListener("click", (event) => {
     const id = idOf(event.target);
     if (!id)
@@ -204,5 +207,7 @@ window.timeAccessibility = (() => {
     pressInProgram = press;
   }
 
-  return { connect, update, announce };
+  // press(id) is a screen reader's press on a control it still holds, its window no longer shown
+  // (a dialog opened above it): the program decides whether it runs.
+  return { connect, update, announce, press: (id) => pressInProgram(id) };
 })();
