@@ -318,18 +318,104 @@ def try_again(page, name):
     print("road: Start again brought a fresh name form")
 
 
+def nothing_behind(page, step, held, names, dialog, controls):
+    """Presses on the named controls of the window behind the open dialog, by a screen reader
+    that still holds them: nothing runs (no result, no second dialog), the dialog stays."""
+    before, shown = page.announced(), page.tree.ids()
+    for name in names:
+        page.driver.execute_script("timeAccessibility.press(arguments[0])", held[name])
+    time.sleep(1.5)  # a press is a 0.1 s animated click
+    page.expect(step, dialog, controls, dialog=True)
+    if page.tree.ids() != shown:
+        raise Failure(f"{step}: the dialog's controls changed: {page.tree.ids()}")
+    if page.announced() != before:
+        raise Failure(f"{step}: announced {page.tree.announcements()[before:]}")
+    print(f"road: {step}: nothing ran")
+
+
+def reader(page, name):
+    """The full road through the accessibility tree's elements alone."""
+    tree = page.tree
+
+    def focus(kind, control, window, controls):
+        tree.focus(kind, control)
+        page.expect(f"the focus given to {control!r}", window, controls, focus=control)
+
+    def press(step, how, window, button, label, times=1):
+        before = page.announced()
+        for _ in range(times):
+            how()
+            time.sleep(0.3)
+        text = page.texts[label]
+        page.expect(step, window, [("button", button), ("text", text)], live=text)
+        page.expect_announced(step, before, text, times)
+
+    page.expect("the name form", "Welcome", NAME_FORM, focus="Name", values={"Name": PREFILLED})
+    focus("button", "Next::>>", "Welcome", NAME_FORM)
+    focus("text box", "Name", "Welcome", NAME_FORM)
+    page.select_all_and_type(name)
+    page.expect("the name typed", "Welcome", NAME_FORM, focus="Name", values={"Name": name})
+    # The program's focus moved with the page's: Tab from the name box reaches the next button.
+    focus("button", "How many Letters ?", "Welcome", NAME_FORM)
+    page.keys(Keys.TAB)
+    page.expect("Tab", "Welcome", NAME_FORM, focus="Your name but Backwards")
+    press("Enter on the focused button", lambda: page.keys(Keys.ENTER), "Welcome",
+          "Your name but Backwards", "backwards")
+    press("Space, twice", lambda: page.keys(Keys.SPACE), "Welcome", "Your name but Backwards",
+          "backwards", times=2)
+    press("the letter count, twice", lambda: tree.press("How many Letters ?"), "Welcome",
+          "How many Letters ?", "letters", times=2)
+
+    held = tree.ids()
+    tree.press("Next::>>")
+    page.expect("the answer box", ASK_TITLE, ANSWER_BOX, focus=PROMPT, dialog=True)
+    nothing_behind(page, "presses behind the answer box", held,
+                   ["How many Letters ?", "Next::>>"], ASK_TITLE, ANSWER_BOX)
+    answer = os.environ.get("TIME_EXPECTED_ANSWER", "1992")
+    page.keys(answer)
+    page.expect("the answer typed", ASK_TITLE, ANSWER_BOX, focus=PROMPT, dialog=True,
+                values={PROMPT: answer})
+    tree.press("OK")
+
+    title = page.texts["hour_title"]
+    page.expect("the hour window", title, HOUR_WINDOW, focus="Hour", values={"Hour": ""})
+    page.keys("5")
+    page.expect("the hour typed", title, HOUR_WINDOW, focus="Hour", values={"Hour": "5"})
+    press("Canada to India, twice", lambda: tree.press("Canada to India"), title,
+          "Canada to India", "canada_to_india", times=2)
+    focus("button", "India to UK", title, HOUR_WINDOW)
+    press("Space on India to UK", lambda: page.keys(Keys.SPACE), title, "India to UK",
+          "india_to_uk")
+
+    held = tree.ids()
+    tree.press("Exit :")
+    page.expect("the exit question", "::Exit", EXIT_BOX, focus="Yes", dialog=True)
+    nothing_behind(page, "presses behind the exit question", held,
+                   ["Canada to India", "Exit :"], "::Exit", EXIT_BOX)
+    tree.press("No")
+    page.expect("No", title, HOUR_WINDOW, values={"Hour": "5"})
+    tree.press("Exit :")
+    page.expect("the exit question again", "::Exit", EXIT_BOX, dialog=True)
+    tree.press("Yes")
+    ended(page)
+    snapshot = tree.snapshot()
+    if snapshot.window is not None or snapshot.title != "Zonavel for Velquari's":
+        raise Failure("the ended page still shows a window: " + snapshot.describe())
+    print("road: the ended page shows no window and has the page's own title")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--dist", required=True)
     parser.add_argument("--shots", required=True)
     parser.add_argument("--name", default="Alice")
-    parser.add_argument("--road", choices=("full", "try_again"), default="full")
+    parser.add_argument("--road", choices=("full", "try_again", "reader"), default="full")
     args = parser.parse_args()
     with browser.serve(args.dist) as address, browser.chromium() as driver:
         page = Page(driver, args.shots)
         try:
             open_page(page, address)
-            {"full": full, "try_again": try_again}[args.road](page, args.name)
+            {"full": full, "try_again": try_again, "reader": reader}[args.road](page, args.name)
         except Failure as failure:
             driver.save_screenshot(os.path.join(args.shots, f"failed-{args.road}.png"))
             for entry in driver.get_log("browser"):
