@@ -159,7 +159,9 @@ window.timeAccessibility = (() => {
         event.preventDefault();
       return;
     }
-    // Left to the browser: its copy, cut and paste, which Qt takes from the canvas.
+    // Left to the browser: its copy, cut and paste, which Qt takes from the document or the canvas.
+    if (!clipboardOnCanvas)
+      return;
     const element = event.target;
     canvas.focus({ preventScroll: true });
     setTimeout(() => {
@@ -184,9 +186,22 @@ window.timeAccessibility = (() => {
     if (id && id !== programFocus)
       focusInProgram(id);
   });
-  // A click on the canvas gives it the page's focus; screen readers are kept on the control's
-  // element (Chromium would expose the focused canvas, aria-hidden or not, as an editable field).
-  canvas.addEventListener("focus", () => followFocus(true));
+  // Chromium exposes a focused canvas as an editable field whatever its aria-hidden says, and
+  // goes on exposing it after: the canvas must not take the focus once it is hidden. Qt takes the
+  // clipboard's events from the document in Chromium and from the canvas elsewhere (where the
+  // canvas stays editable for them, and a click on it hands the focus on to the control).
+  const clipboardOnCanvas = window.chrome === undefined;
+  function hideCanvas() {
+    if (!clipboardOnCanvas) {
+      canvas.contentEditable = "false";
+      // A click on the canvas leaves the focus on the control's element.
+      canvas.addEventListener("mousedown", (event) => event.preventDefault());
+    }
+    canvas.addEventListener("focus", () => followFocus(true));
+    if (document.activeElement === canvas)
+      canvas.blur();
+    canvas.setAttribute("aria-hidden", "true");
+  }
   root.addEventListener("click", (event) => {
     const id = idOf(event.target);
     if (!id)
@@ -205,6 +220,7 @@ window.timeAccessibility = (() => {
   function connect(focus, press) {
     focusInProgram = focus;
     pressInProgram = press;
+    hideCanvas();
   }
 
   // press(id) is a screen reader's press on a control it still holds, its window no longer shown

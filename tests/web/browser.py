@@ -32,13 +32,16 @@ def serve(folder):
 
 
 @contextlib.contextmanager
-def chromium(width=1280, height=800, cache=True):
+def chromium(width=1280, height=800, cache=True, headless=True, arguments=()):
     """A fresh headless Chromium with its viewport pinned to width x height CSS pixels at a scale
-    of 1 (a --window-size screenshot would be stretched). cache=False turns its HTTP cache off."""
+    of 1 (a --window-size screenshot would be stretched). cache=False turns its HTTP cache off;
+    headless=False shows its window on $DISPLAY; arguments are added to its command line."""
     profile = tempfile.mkdtemp(prefix="time-web-chromium-")
     options = webdriver.ChromeOptions()
     options.binary_location = CHROMIUM
-    arguments = ["--headless", "--disable-gpu", "--enable-unsafe-swiftshader", "--no-first-run",
+    extra = list(arguments)
+    arguments = ["--headless"] if headless else []
+    arguments += extra + ["--disable-gpu", "--enable-unsafe-swiftshader", "--no-first-run",
                  "--disable-background-networking", "--disable-component-update",
                  "--disable-sync", "--disable-default-apps", "--mute-audio",
                  "--user-data-dir=" + profile]
