@@ -4,13 +4,12 @@
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
-
-#include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
+#include <private/qguiapplication_p.h>
 
 // Qt 6.4 for wasm has no bridge to the browser's accessibility tree. This one hands the page a
 // description of the active window's controls after every change Qt reports (their roles, names,
@@ -159,9 +158,8 @@ void doActionLater(unsigned id, const QString &action)
 {
     QTimer::singleShot(0, qApp, [id, action] {
         QAccessibleInterface *iface = QAccessible::accessibleInterface(id);
-        QAccessibleActionInterface *actions = iface && iface->isValid()
-            ? iface->actionInterface()
-            : nullptr;
+        QAccessibleActionInterface *actions
+            = iface && iface->isValid() ? iface->actionInterface() : nullptr;
         if (actions && actions->actionNames().contains(action))
             actions->doAction(action);
     });

@@ -1,5 +1,6 @@
 // The page's accessibility bridge (web build only): the active window's accessible tree mirrored
-// into elements beside the canvas for the browser's screen readers (packaging/web/accessibility.js).
+// into elements beside the canvas for the browser's screen readers
+// (packaging/web/accessibility.js).
 #pragma once
 
 namespace platform {
