@@ -139,8 +139,9 @@ class Reader:
     def expect(self, step, window, controls=(), focus=None, live=None, dialog=False,
                values=None):
         """Waits until the tree shows the window (by title) as a group, or a modal dialog, with
-        the controls (kind, name) in that order among its own, the text boxes' values, the
-        focus on the control named focus, and live, when given, as the live regions' text;
+        the controls (kind, name) in that order among its own (a dialog described by its first
+        text), the text boxes' values, the focus on the control named focus, and live, when
+        given, as the live regions' text;
         the page is titled by the window and its canvas is out of the tree."""
         def problems(s):
             found = []
@@ -153,6 +154,11 @@ class Reader:
                              f"not {want_role} {window!r}")
             if dialog and not s.modal():
                 found.append("the dialog is not modal")
+            # A dialog is described by its text, which a screen reader reads as it opens.
+            texts = [name for kind, name in controls if kind == "text"]
+            description = spaced(_value(s.window, "description") if s.window else None)
+            if dialog and texts and spaced(texts[0]) not in description:
+                found.append(f"the dialog is described as {description!r}")
             if spaced(s.title) != spaced(window):
                 found.append(f"the page is titled {s.title!r}")
             shown = [(kind, name) for kind, name, _, _ in s.controls]
