@@ -5,6 +5,8 @@
 #include <QWidget>
 
 #ifdef Q_OS_WASM
+#include "platform/host_accessibility.h"
+
 #include <QFontDatabase>
 
 #include <emscripten.h>
@@ -56,6 +58,7 @@ void showWindow(QWidget *window)
 #ifdef Q_OS_WASM
     // showNormal() sets the state itself instead of taking the platform's default state.
     window->showNormal();
+    startAccessibilityMirror();
 #else
     window->show();
 #endif

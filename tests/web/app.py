@@ -37,10 +37,10 @@ import threading
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, here)
-import browser  # noqa: E402
-import road  # noqa: E402
-import serve  # noqa: E402
-from road import Failure, wait_until  # noqa: E402
+import browser
+import road
+import serve
+from road import Failure, wait_until
 
 PRODUCT = "Zonavel for Velquari's"
 

@@ -4,6 +4,7 @@ Shared by the web build's tests and bench/web."""
 import contextlib
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -32,17 +33,18 @@ def serve(folder, port=0):
 
 
 @contextlib.contextmanager
-def chromium(width=1280, height=800, cache=True, profile=None, extra=()):
-    """A headless Chromium with its viewport pinned to width x height CSS pixels at a scale of 1
-    (a --window-size screenshot would be stretched). cache=False turns its HTTP cache off. A
-    fresh profile each time, or the folder profile, which is kept (a browser started again on
-    it); extra: more command-line switches."""
+def chromium(width=1280, height=800, cache=True, profile=None, headless=True, extra=()):
+    """A Chromium with its viewport pinned to width x height CSS pixels at a scale of 1 (a
+    --window-size screenshot would be stretched). cache=False turns its HTTP cache off. A fresh
+    profile each time, or the folder profile, which is kept (a browser started again on it);
+    headless=False shows its window on $DISPLAY; extra: more command-line switches."""
     keep = profile is not None
     if not keep:
         profile = tempfile.mkdtemp(prefix="time-web-chromium-")
     options = webdriver.ChromeOptions()
     options.binary_location = CHROMIUM
-    arguments = ["--headless", "--disable-gpu", "--enable-unsafe-swiftshader", "--no-first-run",
+    arguments = ["--headless"] if headless else []
+    arguments += ["--disable-gpu", "--enable-unsafe-swiftshader", "--no-first-run",
                  "--disable-background-networking", "--disable-component-update",
                  "--disable-sync", "--disable-default-apps", "--mute-audio",
                  "--user-data-dir=" + profile]
@@ -62,7 +64,8 @@ def chromium(width=1280, height=800, cache=True, profile=None, extra=()):
             driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
         yield driver
     finally:
-        driver.quit()
+        if not getattr(driver, "killed", False):
+            driver.quit()
         if not keep:
             shutil.rmtree(profile, ignore_errors=True)
 
@@ -72,3 +75,28 @@ def new_tab(driver):
     hold for one tab)."""
     driver.switch_to.new_window("tab")
     driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", driver.pinned_viewport)
+
+
+def kill(driver):
+    """Ends the browser of a page that hangs, where quit() would wait for it: chromium-driver and
+    every process under it, for good."""
+    def under(pid):
+        found = []
+        for entry in os.listdir("/proc"):
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    parent = int(f.read().rsplit(")", 1)[1].split()[1])
+            except (OSError, ValueError, IndexError):
+                continue
+            if parent == pid:
+                found += [int(entry)] + under(int(entry))
+        return found
+
+    root = driver.service.process.pid
+    for pid in [root] + under(root):
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    driver.service.process.wait()
+    driver.killed = True

@@ -9,22 +9,30 @@ full:      type a name, the three tools, Next, the answer in the input box, 5 wi
 try_again: Next, three wrong answers, the message box's OK, the try-again window, Restart, the
            fresh name form's letter count; then its window closed from its title bar, and the
            ended page's "Start again" brings the name form back.
+reader:    the full road as a screen reader user takes it, through the elements of the page's
+           accessibility tree alone: focus given to them, keys on them, presses on them (also the
+           same press twice, and presses behind each dialog, which run nothing).
 
 What the page shows is read from its pixels: each result label must show, pixel for pixel, the
 picture of the same label that the Linux build drew on the offscreen platform after the same
-steps (FOLDER, written by web_label_shots, which also checked the sentence). The page is served
-from 127.0.0.1; the viewport is pinned to 1280 x 800.
+steps (FOLDER, written by web_label_shots, which also checked the sentence). At each step the
+browser's accessibility tree (accessible_tree.py) must show the active window with its controls,
+the text boxes' values, the focus, and each result in the live regions, once per press, with the
+same texts as Linux (FOLDER/texts.txt). The page is served from 127.0.0.1; the viewport is pinned
+to 1280 x 800.
 """
 
 import argparse
 import base64
 import os
+import signal
 import sys
 import time
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, here)
 sys.path.insert(0, os.path.join(here, "..", "support"))
+import accessible_tree
 import browser
 import png
 from selenium.webdriver.common.action_chains import ActionChains
@@ -68,6 +76,28 @@ class Failure(Exception):
     pass
 
 
+class RoadTimeout(Failure):
+    pass
+
+
+ROAD_LIMIT = int(os.environ.get("TIME_WEB_ROAD_LIMIT", "240"))
+
+
+# The controls of each window, in their order in the accessibility tree (the order they are made
+# in; the labels' texts come with the step).
+PREFILLED = "Please enter your Name in here. "
+NAME_FORM = [("text box", "Name"), ("button", "Highlight the Textbox"),
+             ("button", "How many Letters ?"), ("button", "Your name but Backwards"),
+             ("button", "Next::>>")]
+PROMPT = "In what year did Pakistan win Cricket World Cup"
+ASK_TITLE = " Please Enter the Correct answer"
+ANSWER_BOX = [("text", PROMPT), ("text box", PROMPT), ("button", "OK"), ("button", "Cancel")]
+HOUR_WINDOW = [("button", "Exit :"), ("button", "Canada to India"), ("button", "India to UK"),
+               ("text box", "Hour")]
+EXIT_BOX = [("text", "Are you sure, you want to Exit"), ("button", "Yes"), ("button", "No")]
+WRONG_BOX = [("text", "::Wrong Password::Keep trying"), ("button", "OK")]
+
+
 def wait_until(what, check, timeout=WAIT):
     deadline = time.monotonic() + timeout
     while True:
@@ -83,6 +113,27 @@ class Page:
     def __init__(self, driver, shots):
         self.driver = driver
         self.shots = shots
+        self.tree = accessible_tree.Reader(driver)
+        self.texts = {}
+        with open(os.path.join(shots, "texts.txt"), encoding="utf-8") as f:
+            for line in f:
+                step, _, text = line.rstrip("\n").partition(": ")
+                self.texts[step] = text
+
+    def expect(self, *args, **kwargs):
+        try:
+            return self.tree.expect(*args, **kwargs)
+        except accessible_tree.Mismatch as mismatch:
+            raise Failure(str(mismatch)) from None
+
+    def expect_announced(self, *args, **kwargs):
+        try:
+            return self.tree.expect_announced(*args, **kwargs)
+        except accessible_tree.Mismatch as mismatch:
+            raise Failure(str(mismatch)) from None
+
+    def announced(self):
+        return len(self.tree.announcements())
 
     def grab(self, x, y, width, height):
         """The page's pixels in that rectangle of CSS pixels."""
@@ -151,10 +202,12 @@ class Page:
         print(f"road: {step}: the label shows what Linux shows")
 
 
-# Notes every text the page's loading notice shows, from before the page's own scripts run.
+# Notes every text the page's loading notice shows, and the page's title, from before the page's
+# own scripts run.
 STATUS_WATCH = """
 window.loadingTexts = [];
 document.addEventListener("DOMContentLoaded", () => {
+  window.firstTitle = document.title;
   const status = document.getElementById("loading-status");
   new MutationObserver(() => loadingTexts.push(status.textContent))
     .observe(status, { childList: true, characterData: true, subtree: true });
@@ -164,8 +217,11 @@ document.addEventListener("DOMContentLoaded", () => {
 
 def open_page(page, address):
     page.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": STATUS_WATCH})
+    page.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                {"source": accessible_tree.ANNOUNCEMENTS_WATCH})
     page.driver.get(address + "/time.html")
-    title = page.driver.title
+    # The page's own title; once a window shows, the page takes the window's title.
+    title = page.driver.execute_script("return window.firstTitle")
     if title != "Zonavel for Velquari's":
         raise Failure(f"the page is titled {title!r}")
     icon = page.driver.execute_script(
@@ -189,43 +245,73 @@ def ended(page):
     print("road: the page says the program has ended")
 
 
+def pressed(page, step, press, window, button, label):
+    """A press that writes a result: the label shows it, the tree holds it after the button with
+    the focus on the button, and the live regions announce it once."""
+    before = page.announced()
+    press()
+    page.expect_label(label)
+    text = page.texts[label]
+    page.expect(step, window, [("button", button), ("text", text)], focus=button, live=text)
+    page.expect_announced(step, before, text)
+
+
 def full(page, name):
+    page.expect("the name form", "Welcome", NAME_FORM, focus="Name", values={"Name": PREFILLED})
     page.click(NAME_BOX)
     page.select_all_and_type(name)
+    page.expect("the name typed", "Welcome", NAME_FORM, focus="Name", values={"Name": name})
     page.click(HIGHLIGHT)
-    page.click(COUNT)
-    page.expect_label("letters")
-    page.click(BACKWARDS)
-    page.expect_label("backwards")
+    page.expect("the name highlighted", "Welcome", NAME_FORM, focus="Name")
+    pressed(page, "the letter count", lambda: page.click(COUNT), "Welcome",
+            "How many Letters ?", "letters")
+    pressed(page, "the name backwards", lambda: page.click(BACKWARDS), "Welcome",
+            "Your name but Backwards", "backwards")
     page.click(NEXT)
-    time.sleep(1)  # the input box opens
-    page.keys(os.environ.get("TIME_EXPECTED_ANSWER", "1992"), Keys.ENTER)
+    page.expect("the answer box", ASK_TITLE, ANSWER_BOX, focus=PROMPT, dialog=True)
+    answer = os.environ.get("TIME_EXPECTED_ANSWER", "1992")
+    page.keys(answer)
+    page.expect("the answer typed", ASK_TITLE, ANSWER_BOX, focus=PROMPT, dialog=True,
+                values={PROMPT: answer})
+    page.keys(Keys.ENTER)
     page.form_up()
+    title = page.texts["hour_title"]
+    page.expect("the hour window", title, HOUR_WINDOW, focus="Hour", values={"Hour": ""})
     page.click(HOUR_BOX)
     page.keys("5")
-    page.click(CANADA_TO_INDIA)
-    page.expect_label("canada_to_india")
-    page.click(INDIA_TO_UK)
-    page.expect_label("india_to_uk")
+    page.expect("the hour typed", title, HOUR_WINDOW, focus="Hour", values={"Hour": "5"})
+    pressed(page, "Canada to India", lambda: page.click(CANADA_TO_INDIA), title,
+            "Canada to India", "canada_to_india")
+    pressed(page, "India to UK", lambda: page.click(INDIA_TO_UK), title, "India to UK",
+            "india_to_uk")
     page.click(EXIT)
-    time.sleep(1)  # the question opens; Yes is its default button
+    # Yes is the question's default button and has the focus.
+    page.expect("the exit question", "::Exit", EXIT_BOX, focus="Yes", dialog=True)
     page.keys(Keys.ENTER)
     ended(page)
 
 
 def try_again(page, name):
+    page.expect("the name form", "Welcome", NAME_FORM, focus="Name", values={"Name": PREFILLED})
     page.click(NEXT)
     for answer in ("1", "2", "3"):
-        time.sleep(1)
-        page.keys(answer, Keys.ENTER)
-    time.sleep(1)  # the wrong-answer box; OK closes it
+        page.expect(f"the answer box before {answer}", ASK_TITLE, ANSWER_BOX, focus=PROMPT,
+                    dialog=True, values={PROMPT: ""})
+        page.keys(answer)
+        page.expect(f"the answer {answer} typed", ASK_TITLE, ANSWER_BOX, focus=PROMPT,
+                    dialog=True, values={PROMPT: answer})
+        page.keys(Keys.ENTER)
+    page.expect("the wrong-answer message", "Wrong answer", WRONG_BOX, focus="OK", dialog=True)
     page.keys(Keys.ENTER)
     page.expect_label("credit")
     page.expect_label("wrong")
+    page.expect("the try-again window", "Try again",
+                [("button", "Restart"), ("text", page.texts["wrong"])], focus="Restart")
     page.click(RESTART)
     page.form_up()
-    page.click(COUNT)
-    page.expect_label("fresh_letters")
+    page.expect("the fresh name form", "Welcome", NAME_FORM, values={"Name": PREFILLED})
+    pressed(page, "the fresh letter count", lambda: page.click(COUNT), "Welcome",
+            "How many Letters ?", "fresh_letters")
     # The close box at the title bar's right end: the only window goes, and the program with it.
     corner = CLIENT[0] + 312 - 12, CLIENT[1] - 13
     actions = ActionBuilder(page.driver)
@@ -240,24 +326,122 @@ def try_again(page, name):
     print("road: Start again brought a fresh name form")
 
 
+def nothing_behind(page, step, held, names, dialog, controls):
+    """Presses on the named controls of the window behind the open dialog, by a screen reader
+    that still holds them: nothing runs (no result, no second dialog), the dialog stays."""
+    before, shown = page.announced(), page.tree.ids()
+    for name in names:
+        page.driver.execute_script("timeAccessibility.press(arguments[0])", held[name])
+    time.sleep(1.5)  # a press is a 0.1 s animated click
+    page.expect(step, dialog, controls, dialog=True)
+    if page.tree.ids() != shown:
+        raise Failure(f"{step}: the dialog's controls changed: {page.tree.ids()}")
+    if page.announced() != before:
+        raise Failure(f"{step}: announced {page.tree.announcements()[before:]}")
+    print(f"road: {step}: nothing ran")
+
+
+def reader(page, name):
+    """The full road through the accessibility tree's elements alone."""
+    tree = page.tree
+
+    def focus(kind, control, window, controls):
+        tree.focus(kind, control)
+        page.expect(f"the focus given to {control!r}", window, controls, focus=control)
+
+    def press(step, how, window, button, label, times=1):
+        before = page.announced()
+        for _ in range(times):
+            how()
+            time.sleep(0.3)
+        text = page.texts[label]
+        page.expect(step, window, [("button", button), ("text", text)], live=text)
+        page.expect_announced(step, before, text, times)
+
+    page.expect("the name form", "Welcome", NAME_FORM, focus="Name", values={"Name": PREFILLED})
+    focus("button", "Next::>>", "Welcome", NAME_FORM)
+    focus("text box", "Name", "Welcome", NAME_FORM)
+    page.select_all_and_type(name)
+    page.expect("the name typed", "Welcome", NAME_FORM, focus="Name", values={"Name": name})
+    # The program's focus moved with the page's: Tab from the name box reaches the next button.
+    focus("button", "How many Letters ?", "Welcome", NAME_FORM)
+    page.keys(Keys.TAB)
+    page.expect("Tab", "Welcome", NAME_FORM, focus="Your name but Backwards")
+    press("Enter on the focused button", lambda: page.keys(Keys.ENTER), "Welcome",
+          "Your name but Backwards", "backwards")
+    press("Space, twice", lambda: page.keys(Keys.SPACE), "Welcome", "Your name but Backwards",
+          "backwards", times=2)
+    press("the letter count, twice", lambda: tree.press("How many Letters ?"), "Welcome",
+          "How many Letters ?", "letters", times=2)
+
+    held = tree.ids()
+    tree.press("Next::>>")
+    page.expect("the answer box", ASK_TITLE, ANSWER_BOX, focus=PROMPT, dialog=True)
+    nothing_behind(page, "presses behind the answer box", held,
+                   ["How many Letters ?", "Next::>>"], ASK_TITLE, ANSWER_BOX)
+    answer = os.environ.get("TIME_EXPECTED_ANSWER", "1992")
+    page.keys(answer)
+    page.expect("the answer typed", ASK_TITLE, ANSWER_BOX, focus=PROMPT, dialog=True,
+                values={PROMPT: answer})
+    tree.press("OK")
+
+    title = page.texts["hour_title"]
+    page.expect("the hour window", title, HOUR_WINDOW, focus="Hour", values={"Hour": ""})
+    page.keys("5")
+    page.expect("the hour typed", title, HOUR_WINDOW, focus="Hour", values={"Hour": "5"})
+    press("Canada to India, twice", lambda: tree.press("Canada to India"), title,
+          "Canada to India", "canada_to_india", times=2)
+    focus("button", "India to UK", title, HOUR_WINDOW)
+    press("Space on India to UK", lambda: page.keys(Keys.SPACE), title, "India to UK",
+          "india_to_uk")
+
+    held = tree.ids()
+    tree.press("Exit :")
+    page.expect("the exit question", "::Exit", EXIT_BOX, focus="Yes", dialog=True)
+    nothing_behind(page, "presses behind the exit question", held,
+                   ["Canada to India", "Exit :"], "::Exit", EXIT_BOX)
+    tree.press("No")
+    page.expect("No", title, HOUR_WINDOW, values={"Hour": "5"})
+    tree.press("Exit :")
+    page.expect("the exit question again", "::Exit", EXIT_BOX, dialog=True)
+    tree.press("Yes")
+    ended(page)
+    snapshot = tree.snapshot()
+    if snapshot.window is not None or snapshot.title != "Zonavel for Velquari's":
+        raise Failure("the ended page still shows a window: " + snapshot.describe())
+    print("road: the ended page shows no window and has the page's own title")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--dist", required=True)
     parser.add_argument("--shots", required=True)
     parser.add_argument("--name", default="Alice")
-    parser.add_argument("--road", choices=("full", "try_again"), default="full")
+    parser.add_argument("--road", choices=("full", "try_again", "reader"), default="full")
     args = parser.parse_args()
+
+    # A page that hangs (a press that ran behind a dialog can leave it stuck) holds every
+    # WebDriver call: the road ends at its time limit instead.
+    def out_of_time(*_):
+        raise RoadTimeout(f"the road did not finish within {ROAD_LIMIT} s")
+    signal.signal(signal.SIGALRM, out_of_time)
+    signal.alarm(ROAD_LIMIT)
     with browser.serve(args.dist) as address, browser.chromium() as driver:
         page = Page(driver, args.shots)
         try:
             open_page(page, address)
-            {"full": full, "try_again": try_again}[args.road](page, args.name)
+            {"full": full, "try_again": try_again, "reader": reader}[args.road](page, args.name)
         except Failure as failure:
-            driver.save_screenshot(os.path.join(args.shots, f"failed-{args.road}.png"))
-            for entry in driver.get_log("browser"):
-                print("console:", entry["message"][:300], file=sys.stderr)
+            if isinstance(failure, RoadTimeout):
+                browser.kill(driver)
+            else:
+                driver.save_screenshot(os.path.join(args.shots, f"failed-{args.road}.png"))
+                for entry in driver.get_log("browser"):
+                    print("console:", entry["message"][:300], file=sys.stderr)
             print(f"road {args.road}: FAIL: {failure}", file=sys.stderr)
             return 1
+        finally:
+            signal.alarm(0)
     print(f"road {args.road}: passed")
     return 0
 

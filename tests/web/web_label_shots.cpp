@@ -4,7 +4,8 @@
 //
 //   web_label_shots OUTPUT-FOLDER NAME
 //
-// Writes OUTPUT-FOLDER/<step>.png and OUTPUT-FOLDER/texts.txt (one "<step>: <text>" line each).
+// Writes OUTPUT-FOLDER/<step>.png and OUTPUT-FOLDER/texts.txt (one "<step>: <text>" line each,
+// and the hour window's title).
 #include "forms/hour_conversion/hour_conversion_form.h"
 #include "forms/name_form/name_form.h"
 #include "forms/try_again/try_again_form.h"
@@ -77,6 +78,8 @@ int main(int argc, char *argv[])
             QTest::mouseClick(b, Qt::LeftButton);
             ok = shoot(QString::fromLatin1(step), frmForm1().resultLabel()) && ok;
         }
+        // The road also reads the window's title, in the page's title and its accessibility tree.
+        texts += QStringLiteral("hour_title: ") + frmForm1().window()->windowTitle() + u'\n';
     }
     {
         // Three wrong answers, the try-again window, Restart, and the fresh name form's count.
