@@ -196,6 +196,10 @@ def later_build(args, folder):
     payload = bytes([len(name)]) + name + b"later"
     with open(os.path.join(folder, "time.wasm"), "ab") as f:
         f.write(b"\x00" + bytes([len(payload)]) + payload)
+    # The compressed copies are the earlier build's: a server would send those instead.
+    for copy in ("time.wasm.gz", "time.wasm.br"):
+        with contextlib.suppress(FileNotFoundError):
+            os.remove(os.path.join(folder, copy))
     with open(os.path.join(args.dist, "time.html")) as f:
         version = re.search(r'data-build="([^"]+)-[0-9a-f]+"', f.read())[1]
     parts = version.split(".")

@@ -115,6 +115,8 @@ class Page:
         self.shots = shots
         self.tree = accessible_tree.Reader(driver)
         self.texts = {}
+        if shots is None:  # a page that is only loaded, never read against Linux's labels
+            return
         with open(os.path.join(shots, "texts.txt"), encoding="utf-8") as f:
             for line in f:
                 step, _, text = line.rstrip("\n").partition(": ")
