@@ -1,10 +1,10 @@
 """What a screen reader finds in the page: the browser's accessibility tree, read through the
-DevTools protocol (Accessibility.getFullAXTree), as the roads check it at each step.
+DevTools protocol (Accessibility.getFullAXTree), as the scenarios check it at each step.
 
 The page mirrors the program's active window (packaging/web/accessibility.js): a group, or a
 dialog for the program's dialogs, named by the window's title, holding its controls; results come
 through two live regions that take turns. ANNOUNCEMENTS_WATCH notes every text a live region takes,
-from before the page's own scripts run, so that a road can count the announcements of one press.
+from before the page's own scripts run, so that a scenario can count the announcements of one press.
 """
 
 import time
@@ -183,7 +183,7 @@ class Reader:
             snapshot = self.snapshot()
             found = problems(snapshot)
             if not found:
-                print(f"road: {step}: the tree shows {snapshot.window_role()} "
+                print(f"scenario: {step}: the tree shows {snapshot.window_role()} "
                       f"{snapshot.window_name()!r} with {len(snapshot.controls)} controls")
                 return snapshot
             if time.monotonic() > deadline:
@@ -201,7 +201,7 @@ class Reader:
                 time.sleep(0.5)
                 new = self.announcements()[before:]
                 if new == [words] * times:
-                    print(f"road: {step}: announced {words!r}" + (f" {times} times" if times > 1 else ""))
+                    print(f"scenario: {step}: announced {words!r}" + (f" {times} times" if times > 1 else ""))
                     return
             if time.monotonic() > deadline or len(new) > times:
                 raise Mismatch(f"{step}: the live regions announced {new}, "

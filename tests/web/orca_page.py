@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""The screen reader Orca reading the program's page in Chromium, as the Linux road
+"""The screen reader Orca reading the program's page in Chromium, as the Linux scenario
 (tests/e2e/screen_reader.py) reads the program itself: it must speak a tool's result and a
 conversion sentence as they come.
 
@@ -34,7 +34,7 @@ ROAD_LIMIT = 180
 
 
 class Host:
-    """What the screen reader of the Linux roads needs of the program it reads: a work folder, the
+    """What the screen reader of the Linux scenarios needs of the program it reads: a work folder, the
     X server, the helpers to end first, and whether the reader's subject still runs."""
 
     def __init__(self, workdir, xserver, driver):

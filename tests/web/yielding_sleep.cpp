@@ -1,7 +1,7 @@
 // Linked into the widget tests of the web build only. QTest's waits (qWait, QTRY_*) sleep through
 // nanosleep, which in a page would spin without giving the page back to the browser, and Qt for
 // wasm runs its timers and draws its windows only from the browser's own loop. This nanosleep
-// hands the page back for the time asked, through Asyncify, where it can: not while a modal box
+// hands the page back for the time asked, through Asyncify, where it can: not while a modal dialog
 // already holds Asyncify's one suspension (then it spins, as before).
 #include <emscripten.h>
 #include <time.h>
