@@ -3,10 +3,15 @@
 #include <QCoreApplication>
 #include <QWidget>
 
+#include <climits>
+
 #ifdef Q_OS_WASM
 #include "platform/host_accessibility.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QFontDatabase>
+#include <QScreen>
 
 #include <emscripten.h>
 
@@ -24,6 +29,69 @@ EM_JS(void, time_notify_page_of_end, (int code), {
         window.dispatchEvent(new CustomEvent("timeended", { detail: code }));
 });
 // clang-format on
+
+namespace platform {
+namespace {
+
+// The frame Qt for wasm draws around a window with a title bar, left and right together, for a
+// dialog not shown yet.
+constexpr int frameSidesGuess = 8;
+
+// Qt for wasm keeps a window's title bar below the screen's top edge and nothing else: a window
+// at (0, 0) has its left frame edge off the page, and a dialog wider than a phone's screen its
+// buttons. Each window is made to fit the screen's available room and moved whole into it.
+void fitOnScreen(QWidget *window)
+{
+    if (!window->isWindow() || window->windowType() == Qt::ToolTip
+        || window->windowType() == Qt::Popup || !window->screen())
+        return;
+    const QRect room = window->screen()->availableGeometry();
+    QRect frame = window->frameGeometry();
+    const QSize sides = frame.size() - window->size();
+    const QSize most = (room.size() - sides).expandedTo(window->minimumSize());
+    if (window->width() > most.width() || window->height() > most.height()) {
+        window->resize(window->size().boundedTo(most));
+        frame = window->frameGeometry();
+    }
+    const QPoint at(
+        qBound(room.left(), frame.x(), qMax(room.left(), room.right() + 1 - frame.width())),
+        qBound(room.top(), frame.y(), qMax(room.top(), room.bottom() + 1 - frame.height())));
+    if (at != frame.topLeft())
+        window->move(at);
+}
+
+class WindowsOnScreen final : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType())
+            fitOnScreen(static_cast<QWidget *>(watched));
+        return false;
+    }
+};
+
+void keepWindowsOnScreen()
+{
+    static WindowsOnScreen *filter = nullptr;
+    if (filter)
+        return;
+    filter = new WindowsOnScreen;
+    filter->setParent(qApp);
+    qApp->installEventFilter(filter);
+    // A phone turned, a page resized: the windows move back inside.
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        QObject::connect(screen, &QScreen::availableGeometryChanged, filter, [] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                if (window->isVisible())
+                    fitOnScreen(window);
+            }
+        });
+    }
+}
+
+} // namespace
+} // namespace platform
 #endif
 
 namespace platform {
@@ -45,11 +113,31 @@ void addFormFaces()
 void showWindow(QWidget *window)
 {
 #ifdef Q_OS_WASM
+    keepWindowsOnScreen();
     // showNormal() sets the state itself instead of taking the platform's default state.
     window->showNormal();
     startAccessibilityMirror();
 #else
     window->show();
+#endif
+}
+
+int widestDialog()
+{
+#ifdef Q_OS_WASM
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return INT_MAX;
+    int sides = frameSidesGuess;
+    for (const QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->windowType() == Qt::Window) {
+            sides = window->frameGeometry().width() - window->width();
+            break;
+        }
+    }
+    return screen->availableGeometry().width() - sides;
+#else
+    return INT_MAX;
 #endif
 }
 

@@ -38,9 +38,10 @@ from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.actions.action_builder import ActionBuilder  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 
-# Qt for wasm draws each form with its title bar; the first client pixel of every form window is
-# here on the page (the window stands at the top left corner of the screen, as road checks).
-CLIENT = (0, 26)
+# Qt for wasm draws each form with its title bar and a 4-pixel frame; the first client pixel of
+# every form window is here on the page (the window's frame stands at the top left corner of the
+# screen, as road checks).
+CLIENT = (4, 26)
 FORM_COLOUR = (48, 140, 198)  # the system highlight colour the name form is painted in
 # Where the labels stand in their windows, in pixels (the forms' twips / 15).
 LABELS = {"letters": (0, 104), "backwards": (0, 104), "fresh_letters": (0, 104),
