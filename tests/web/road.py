@@ -2,7 +2,7 @@
 """Roads through the program in its page, in Debian's headless Chromium, as a person takes them:
 the mouse on the forms' buttons, the keyboard in the text boxes and the boxes.
 
-  road.py --dist build-web/dist --shots FOLDER --name NAME [--road full|try_again]
+  road.py --dist build-web/dist --shots FOLDER --name NAME [--road full|try_again|reader|menu]
 
 full:      type a name, the three tools, Next, the answer in the input box, 5 with "Canada to
            India" and "India to UK", Exit, Yes, and the page that says the program has ended.
@@ -12,6 +12,8 @@ try_again: Next, three wrong answers, the message box's OK, the try-again window
 reader:    the full road as a screen reader user takes it, through the elements of the page's
            accessibility tree alone: focus given to them, keys on them, presses on them (also the
            same press twice, and presses behind each dialog, which run nothing).
+menu:      a right click on the name box, Select All and Copy from its menu: the name on the
+           system clipboard.
 
 What the page shows is read from its pixels: each result label must show, pixel for pixel, the
 picture of the same label that the Linux build drew on the offscreen platform after the same
@@ -319,6 +321,51 @@ def try_again(page, name):
     print("road: Start again brought a fresh name form")
 
 
+# Where the text box menu's entries stand from the point of the right click that opened it (the
+# menu opens there): Undo, Redo, Cut, Copy, Paste, Delete, Select All, as on Linux.
+MENU_COPY, MENU_SELECT_ALL = (40, 72), (50, 134)
+
+
+def menu(page, name):
+    """The mouse's Copy: a right click on the name box opens its menu, Select All selects the
+    whole text, and Copy from the menu opened again puts it on the system clipboard."""
+    page.driver.execute_cdp_cmd("Browser.grantPermissions", {
+        "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+    page.expect("the name form", "Welcome", NAME_FORM, focus="Name", values={"Name": PREFILLED})
+    page.click(NAME_BOX)
+    page.select_all_and_type(name)
+    page.click(NAME_BOX)  # the caret into the text, no selection
+    page.driver.execute_script("return navigator.clipboard.writeText('before')")
+    x, y = CLIENT[0] + NAME_BOX[0], CLIENT[1] + NAME_BOX[1]
+    before = page.grab(x, y, 160, 150)
+
+    def right_click():
+        actions = ActionBuilder(page.driver)
+        actions.pointer_action.move_to_location(x, y).context_click()
+        actions.perform()
+        time.sleep(0.5)
+        if page.grab(x, y, 160, 150) == before:
+            raise Failure("a right click on the name box shows no menu")
+
+    def choose(entry):
+        actions = ActionBuilder(page.driver)
+        actions.pointer_action.move_to_location(x + entry[0], y + entry[1]).click()
+        actions.perform()
+        time.sleep(0.5)
+
+    right_click()
+    choose(MENU_SELECT_ALL)
+    right_click()
+    choose(MENU_COPY)
+    copied = page.driver.execute_script("return navigator.clipboard.readText()")
+    if copied != name:
+        raise Failure(f"Copy from the menu put {copied!r} on the clipboard, not {name!r}")
+    # The menu is gone and the program goes on: the letter count of the same name.
+    pressed(page, "the letter count after the menu", lambda: page.click(COUNT), "Welcome",
+            "How many Letters ?", "letters")
+    print(f"road: the name box's menu copied {copied!r} to the system clipboard")
+
+
 def nothing_behind(page, step, held, names, dialog, controls):
     """Presses on the named controls of the window behind the open dialog, by a screen reader
     that still holds them: nothing runs (no result, no second dialog), the dialog stays."""
@@ -410,13 +457,13 @@ def main():
     parser.add_argument("--dist", required=True)
     parser.add_argument("--shots", required=True)
     parser.add_argument("--name", default="Alice")
-    parser.add_argument("--road", choices=("full", "try_again", "reader"), default="full")
+    parser.add_argument("--road", choices=("full", "try_again", "reader", "menu"), default="full")
     args = parser.parse_args()
     with browser.serve(args.dist) as address, browser.chromium() as driver:
         page = Page(driver, args.shots)
         try:
             open_page(page, address)
-            {"full": full, "try_again": try_again, "reader": reader}[args.road](page, args.name)
+            {"full": full, "try_again": try_again, "reader": reader, "menu": menu}[args.road](page, args.name)
         except Failure as failure:
             driver.save_screenshot(os.path.join(args.shots, f"failed-{args.road}.png"))
             for entry in driver.get_log("browser"):
