@@ -145,14 +145,15 @@ function(time_web_finalize_all directory)
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL time_web_finalize_all ${CMAKE_SOURCE_DIR})
 
-# The folder to serve: the page, its loader and accessibility bridge, the program and the icon.
+# The folder to serve: the page, its loader, accessibility bridge and input script, the program and
+# the icon.
 function(time_web_install)
     include(${PROJECT_SOURCE_DIR}/packaging/Identity.cmake)
     set(web ${PROJECT_SOURCE_DIR}/packaging/web)
     configure_file(${web}/time.html ${PROJECT_BINARY_DIR}/web/time.html @ONLY)
     install(FILES ${PROJECT_BINARY_DIR}/web/time.html
         $<TARGET_FILE_DIR:time>/time.js $<TARGET_FILE_DIR:time>/time.wasm
-        $<TARGET_FILE_DIR:time>/qtloader.js ${web}/accessibility.js
+        $<TARGET_FILE_DIR:time>/qtloader.js ${web}/accessibility.js ${web}/input.js
         ${PROJECT_SOURCE_DIR}/packaging/icon/time-32.png
         DESTINATION .)
 endfunction()

@@ -7,6 +7,7 @@
 
 #ifdef Q_OS_WASM
 #include "platform/host_accessibility.h"
+#include "platform/host_input.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -117,6 +118,7 @@ void showWindow(QWidget *window)
     // showNormal() sets the state itself instead of taking the platform's default state.
     window->showNormal();
     startAccessibilityMirror();
+    startInputBridge();
 #else
     window->show();
 #endif
