@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QScreen>
+#include <QTimer>
 
 #include <emscripten.h>
 
@@ -87,6 +88,19 @@ void keepWindowsOnScreen()
                 if (window->isVisible())
                     fitOnScreen(window);
             }
+        });
+        // At a new device pixel ratio (browser zoom) each window's backing store starts afresh:
+        // once the change has settled, every control is drawn again on it.
+        QObject::connect(screen, &QScreen::logicalDotsPerInchChanged, filter, [] {
+            QTimer::singleShot(0, qApp, [] {
+                for (QWidget *window : QApplication::topLevelWidgets()) {
+                    if (!window->isVisible())
+                        continue;
+                    for (QWidget *child : window->findChildren<QWidget *>())
+                        child->update();
+                    window->update();
+                }
+            });
         });
     }
 }

@@ -110,6 +110,7 @@ class Page:
         self.shots = shots
         self.tree = accessible_tree.Reader(driver)
         self.texts = {}
+        self.ratio = 1  # the device pixel ratio the page is shown at, and shots drawn at
         with open(os.path.join(shots, "texts.txt"), encoding="utf-8") as f:
             for line in f:
                 step, _, text = line.rstrip("\n").partition(": ")
@@ -131,7 +132,8 @@ class Page:
         return len(self.tree.announcements())
 
     def grab(self, x, y, width, height):
-        """The page's pixels in that rectangle of CSS pixels."""
+        """The page's pixels in that rectangle of CSS pixels (device pixels: at a device pixel
+        ratio of 2, twice as many each way)."""
         shot = self.driver.execute_cdp_cmd("Page.captureScreenshot", {
             "format": "png", "captureBeyondViewport": False,
             "clip": {"x": x, "y": y, "width": width, "height": height, "scale": 1}})
@@ -170,9 +172,11 @@ class Page:
         place in the window."""
         with open(os.path.join(self.shots, step + ".png"), "rb") as f:
             picture = png.pixel_rows(*png.decode(f.read()))
-        x, y = CLIENT[0] + LABELS[step][0], CLIENT[1] + LABELS[step][1]
+        # In device pixels: at a device pixel ratio r the picture is r times the label's size.
+        r = self.ratio
+        x, y = (CLIENT[0] + LABELS[step][0]) * r, (CLIENT[1] + LABELS[step][1]) * r
         # The label reaches past the window's right edge by a pixel: compare what the window shows.
-        width = min(len(picture[0]), 312 - LABELS[step][0])
+        width = min(len(picture[0]), (312 - LABELS[step][0]) * r)
         picture = [row[:width] for row in picture]
         # The label at its place, or a few pixels off it, which tells a shifted label from a wrong
         # one. Antialiased edges of large glyphs may round a level apart; a wrong or moved text
@@ -182,7 +186,7 @@ class Page:
 
         def matches():
             nonlocal best
-            region = self.grab(left, top, width + 8, len(picture) + 8)
+            region = self.grab(left / r, top / r, (width + 8) / r, (len(picture) + 8) / r)
             best = min((differences(picture, region, dx, dy), (dx - (x - left), dy - (y - top)))
                        for dy in range(len(region) - len(picture) + 1)
                        for dx in range(len(region[0]) - width + 1))
