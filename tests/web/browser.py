@@ -4,6 +4,7 @@ Shared by the web build's tests and bench/web."""
 import contextlib
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -61,5 +62,31 @@ def chromium(width=1280, height=800, cache=True, headless=True, arguments=()):
             driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
         yield driver
     finally:
-        driver.quit()
+        if not getattr(driver, "killed", False):
+            driver.quit()
         shutil.rmtree(profile, ignore_errors=True)
+
+
+def kill(driver):
+    """Ends the browser of a page that hangs, where quit() would wait for it: chromium-driver and
+    every process under it, for good."""
+    def under(pid):
+        found = []
+        for entry in os.listdir("/proc"):
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    parent = int(f.read().rsplit(")", 1)[1].split()[1])
+            except (OSError, ValueError, IndexError):
+                continue
+            if parent == pid:
+                found += [int(entry)] + under(int(entry))
+        return found
+
+    root = driver.service.process.pid
+    for pid in [root] + under(root):
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    driver.service.process.wait()
+    driver.killed = True

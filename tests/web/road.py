@@ -27,6 +27,7 @@ to 1280 x 800.
 import argparse
 import base64
 import os
+import signal
 import sys
 import time
 
@@ -76,6 +77,13 @@ def differences(picture, screen, x, y):
 
 class Failure(Exception):
     pass
+
+
+class RoadTimeout(Failure):
+    pass
+
+
+ROAD_LIMIT = int(os.environ.get("TIME_WEB_ROAD_LIMIT", "240"))
 
 
 # The controls of each window, in their order in the accessibility tree (the order they are made
@@ -463,17 +471,29 @@ def main():
     parser.add_argument("--name", default="Alice")
     parser.add_argument("--road", choices=("full", "try_again", "reader", "menu"), default="full")
     args = parser.parse_args()
+
+    # A page that hangs (a press that ran behind a dialog can leave it stuck) holds every
+    # WebDriver call: the road ends at its time limit instead.
+    def out_of_time(*_):
+        raise RoadTimeout(f"the road did not finish within {ROAD_LIMIT} s")
+    signal.signal(signal.SIGALRM, out_of_time)
+    signal.alarm(ROAD_LIMIT)
     with browser.serve(args.dist) as address, browser.chromium() as driver:
         page = Page(driver, args.shots)
         try:
             open_page(page, address)
             {"full": full, "try_again": try_again, "reader": reader, "menu": menu}[args.road](page, args.name)
         except Failure as failure:
-            driver.save_screenshot(os.path.join(args.shots, f"failed-{args.road}.png"))
-            for entry in driver.get_log("browser"):
-                print("console:", entry["message"][:300], file=sys.stderr)
+            if isinstance(failure, RoadTimeout):
+                browser.kill(driver)
+            else:
+                driver.save_screenshot(os.path.join(args.shots, f"failed-{args.road}.png"))
+                for entry in driver.get_log("browser"):
+                    print("console:", entry["message"][:300], file=sys.stderr)
             print(f"road {args.road}: FAIL: {failure}", file=sys.stderr)
             return 1
+        finally:
+            signal.alarm(0)
     print(f"road {args.road}: passed")
     return 0
 
