@@ -482,7 +482,8 @@ def main():
         page = Page(driver, args.shots)
         try:
             open_page(page, address)
-            {"full": full, "try_again": try_again, "reader": reader, "menu": menu}[args.road](page, args.name)
+            roads = {"full": full, "try_again": try_again, "reader": reader, "menu": menu}
+            roads[args.road](page, args.name)
         except Failure as failure:
             if isinstance(failure, RoadTimeout):
                 browser.kill(driver)
