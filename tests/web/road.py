@@ -13,7 +13,7 @@ reader:    the full road as a screen reader user takes it, through the elements 
            accessibility tree alone: focus given to them, keys on them, presses on them (also the
            same press twice, and presses behind each dialog, which run nothing).
 menu:      a right click on the name box, Select All and Copy from its menu: the name on the
-           system clipboard.
+           system clipboard; the same on the result label: the result on the clipboard.
 
 What the page shows is read from its pixels: each result label must show, pixel for pixel, the
 picture of the same label that the Linux build drew on the offscreen platform after the same
@@ -333,49 +333,56 @@ def try_again(page, name):
     print("road: Start again brought a fresh name form")
 
 
-# Where the text box menu's entries stand from the point of the right click that opened it (the
-# menu opens there): Undo, Redo, Cut, Copy, Paste, Delete, Select All, as on Linux.
-MENU_COPY, MENU_SELECT_ALL = (40, 72), (50, 134)
+# Where the menus' entries stand from the point of the right click that opened them (a menu opens
+# there), as on Linux: the text box's Undo, Redo, Cut, Copy, Paste, Delete, Select All; the
+# result label's Copy, Select All.
+BOX_MENU = {"Copy": (40, 72), "Select All": (50, 134)}
+LABEL_MENU = {"Copy": (40, 10), "Select All": (40, 30)}
+RESULT = (40, 112)  # a point on the name form's result label
+
+
+def copy_from_menu(page, at, entries):
+    """Select All, then Copy, each from the menu of a right click at at (window pixels): what
+    the system clipboard then holds."""
+    page.driver.execute_script("return navigator.clipboard.writeText('before')")
+    x, y = CLIENT[0] + at[0], CLIENT[1] + at[1]
+    for entry in ("Select All", "Copy"):
+        before = page.grab(x, y, 160, 150)
+        actions = ActionBuilder(page.driver)
+        actions.pointer_action.move_to_location(x, y).context_click()
+        actions.perform()
+        time.sleep(0.5)
+        if page.grab(x, y, 160, 150) == before:
+            raise Failure(f"a right click at {at} shows no menu")
+        actions = ActionBuilder(page.driver)
+        actions.pointer_action.move_to_location(x + entries[entry][0], y + entries[entry][1])
+        actions.pointer_action.click()
+        actions.perform()
+        time.sleep(0.5)
+    return page.driver.execute_script("return navigator.clipboard.readText()")
 
 
 def menu(page, name):
     """The mouse's Copy: a right click on the name box opens its menu, Select All selects the
-    whole text, and Copy from the menu opened again puts it on the system clipboard."""
+    whole text, and Copy from the menu opened again puts it on the system clipboard; so too
+    for the result label, the only way a mouse-only user copies a result."""
     page.driver.execute_cdp_cmd("Browser.grantPermissions", {
         "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
     page.expect("the name form", "Welcome", NAME_FORM, focus="Name", values={"Name": PREFILLED})
     page.click(NAME_BOX)
     page.select_all_and_type(name)
     page.click(NAME_BOX)  # the caret into the text, no selection
-    page.driver.execute_script("return navigator.clipboard.writeText('before')")
-    x, y = CLIENT[0] + NAME_BOX[0], CLIENT[1] + NAME_BOX[1]
-    before = page.grab(x, y, 160, 150)
-
-    def right_click():
-        actions = ActionBuilder(page.driver)
-        actions.pointer_action.move_to_location(x, y).context_click()
-        actions.perform()
-        time.sleep(0.5)
-        if page.grab(x, y, 160, 150) == before:
-            raise Failure("a right click on the name box shows no menu")
-
-    def choose(entry):
-        actions = ActionBuilder(page.driver)
-        actions.pointer_action.move_to_location(x + entry[0], y + entry[1]).click()
-        actions.perform()
-        time.sleep(0.5)
-
-    right_click()
-    choose(MENU_SELECT_ALL)
-    right_click()
-    choose(MENU_COPY)
-    copied = page.driver.execute_script("return navigator.clipboard.readText()")
+    copied = copy_from_menu(page, NAME_BOX, BOX_MENU)
     if copied != name:
-        raise Failure(f"Copy from the menu put {copied!r} on the clipboard, not {name!r}")
+        raise Failure(f"Copy from the name box's menu put {copied!r} on the clipboard")
+    print(f"road: the name box's menu copied {copied!r} to the system clipboard")
     # The menu is gone and the program goes on: the letter count of the same name.
     pressed(page, "the letter count after the menu", lambda: page.click(COUNT), "Welcome",
             "How many Letters ?", "letters")
-    print(f"road: the name box's menu copied {copied!r} to the system clipboard")
+    copied = copy_from_menu(page, RESULT, LABEL_MENU)
+    if copied != page.texts["letters"]:
+        raise Failure(f"Copy from the result's menu put {copied!r} on the clipboard")
+    print(f"road: the result's menu copied {copied!r} to the system clipboard")
 
 
 def nothing_behind(page, step, held, names, dialog, controls):
