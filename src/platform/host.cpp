@@ -40,21 +40,16 @@ namespace {
 constexpr int frameSidesGuess = 8;
 
 // Qt for wasm keeps a window's title bar below the screen's top edge and nothing else: a window
-// at (0, 0) has its left frame edge off the page, and a dialog wider than a phone's screen its
-// buttons. Each window is made to fit the screen's available room and moved whole into it.
+// at (0, 0) has its left frame edge off the page. Each window is moved whole into the screen's
+// available room, or to its top left corner when it is larger (the dialogs keep to the screen's
+// width themselves, widestDialog(); a form keeps its size, as its controls stand where they are).
 void fitOnScreen(QWidget *window)
 {
     if (!window->isWindow() || window->windowType() == Qt::ToolTip
         || window->windowType() == Qt::Popup || !window->screen())
         return;
     const QRect room = window->screen()->availableGeometry();
-    QRect frame = window->frameGeometry();
-    const QSize sides = frame.size() - window->size();
-    const QSize most = (room.size() - sides).expandedTo(window->minimumSize());
-    if (window->width() > most.width() || window->height() > most.height()) {
-        window->resize(window->size().boundedTo(most));
-        frame = window->frameGeometry();
-    }
+    const QRect frame = window->frameGeometry();
     const QPoint at(
         qBound(room.left(), frame.x(), qMax(room.left(), room.right() + 1 - frame.width())),
         qBound(room.top(), frame.y(), qMax(room.top(), room.bottom() + 1 - frame.height())));
