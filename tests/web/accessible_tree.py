@@ -23,10 +23,6 @@ document.addEventListener("DOMContentLoaded", () => {
 });
 """
 
-# The roles of the controls' elements, by the kinds a step names.
-ROLES = {"button": "button", "text box": "textbox", "text": "StaticText"}
-
-
 class Mismatch(Exception):
     pass
 

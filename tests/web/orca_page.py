@@ -84,7 +84,7 @@ def inner(args):
 
             hear(lambda: page.tree.press("How many Letters ?"), "fresh_letters")
             page.tree.press("Next::>>")
-            page.expect("the answer box", road.ASK_TITLE, road.ANSWER_BOX, dialog=True,
+            page.expect("the answer dialog", road.ASK_TITLE, road.ANSWER_DIALOG, dialog=True,
                         focus=road.PROMPT)
             page.keys(os.environ.get("TIME_EXPECTED_ANSWER", "1992"))
             page.tree.press("OK")

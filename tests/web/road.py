@@ -94,11 +94,11 @@ NAME_FORM = [("text box", "Name"), ("button", "Highlight the Textbox"),
              ("button", "Next::>>")]
 PROMPT = "In what year did Pakistan win Cricket World Cup"
 ASK_TITLE = " Please Enter the Correct answer"
-ANSWER_BOX = [("text", PROMPT), ("text box", PROMPT), ("button", "OK"), ("button", "Cancel")]
+ANSWER_DIALOG = [("text", PROMPT), ("text box", PROMPT), ("button", "OK"), ("button", "Cancel")]
 HOUR_WINDOW = [("button", "Exit :"), ("button", "Canada to India"), ("button", "India to UK"),
                ("text box", "Hour")]
-EXIT_BOX = [("text", "Are you sure, you want to Exit"), ("button", "Yes"), ("button", "No")]
-WRONG_BOX = [("text", "::Wrong Password::Keep trying"), ("button", "OK")]
+EXIT_DIALOG = [("text", "Are you sure, you want to Exit"), ("button", "Yes"), ("button", "No")]
+WRONG_DIALOG = [("text", "::Wrong Password::Keep trying"), ("button", "OK")]
 
 
 def wait_until(what, check, timeout=WAIT):
@@ -275,10 +275,10 @@ def full(page, name):
     pressed(page, "the name backwards", lambda: page.click(BACKWARDS), "Welcome",
             "Your name but Backwards", "backwards")
     page.click(NEXT)
-    page.expect("the answer box", ASK_TITLE, ANSWER_BOX, focus=PROMPT, dialog=True)
+    page.expect("the answer dialog", ASK_TITLE, ANSWER_DIALOG, focus=PROMPT, dialog=True)
     answer = os.environ.get("TIME_EXPECTED_ANSWER", "1992")
     page.keys(answer)
-    page.expect("the answer typed", ASK_TITLE, ANSWER_BOX, focus=PROMPT, dialog=True,
+    page.expect("the answer typed", ASK_TITLE, ANSWER_DIALOG, focus=PROMPT, dialog=True,
                 values={PROMPT: answer})
     page.keys(Keys.ENTER)
     page.form_up()
@@ -293,7 +293,7 @@ def full(page, name):
             "india_to_uk")
     page.click(EXIT)
     # Yes is the question's default button and has the focus.
-    page.expect("the exit question", "::Exit", EXIT_BOX, focus="Yes", dialog=True)
+    page.expect("the exit question", "::Exit", EXIT_DIALOG, focus="Yes", dialog=True)
     page.keys(Keys.ENTER)
     ended(page)
 
@@ -302,13 +302,13 @@ def try_again(page, name):
     page.expect("the name form", "Welcome", NAME_FORM, focus="Name", values={"Name": PREFILLED})
     page.click(NEXT)
     for answer in ("1", "2", "3"):
-        page.expect(f"the answer box before {answer}", ASK_TITLE, ANSWER_BOX, focus=PROMPT,
+        page.expect(f"the answer dialog before {answer}", ASK_TITLE, ANSWER_DIALOG, focus=PROMPT,
                     dialog=True, values={PROMPT: ""})
         page.keys(answer)
-        page.expect(f"the answer {answer} typed", ASK_TITLE, ANSWER_BOX, focus=PROMPT,
+        page.expect(f"the answer {answer} typed", ASK_TITLE, ANSWER_DIALOG, focus=PROMPT,
                     dialog=True, values={PROMPT: answer})
         page.keys(Keys.ENTER)
-    page.expect("the wrong-answer message", "Wrong answer", WRONG_BOX, focus="OK", dialog=True)
+    page.expect("the wrong-answer message", "Wrong answer", WRONG_DIALOG, focus="OK", dialog=True)
     page.keys(Keys.ENTER)
     page.expect_label("credit")
     page.expect_label("wrong")
@@ -422,7 +422,7 @@ def reader(page, name):
     focus("text box", "Name", "Welcome", NAME_FORM)
     page.select_all_and_type(name)
     page.expect("the name typed", "Welcome", NAME_FORM, focus="Name", values={"Name": name})
-    # The program's focus moved with the page's: Tab from the name box reaches the next button.
+    # The program's focus moved with the page's: Tab from the Name text box reaches the next button.
     focus("button", "How many Letters ?", "Welcome", NAME_FORM)
     page.keys(Keys.TAB)
     page.expect("Tab", "Welcome", NAME_FORM, focus="Your name but Backwards")
@@ -435,12 +435,12 @@ def reader(page, name):
 
     held = tree.ids()
     tree.press("Next::>>")
-    page.expect("the answer box", ASK_TITLE, ANSWER_BOX, focus=PROMPT, dialog=True)
-    nothing_behind(page, "presses behind the answer box", held,
-                   ["How many Letters ?", "Next::>>"], ASK_TITLE, ANSWER_BOX)
+    page.expect("the answer dialog", ASK_TITLE, ANSWER_DIALOG, focus=PROMPT, dialog=True)
+    nothing_behind(page, "presses behind the answer dialog", held,
+                   ["How many Letters ?", "Next::>>"], ASK_TITLE, ANSWER_DIALOG)
     answer = os.environ.get("TIME_EXPECTED_ANSWER", "1992")
     page.keys(answer)
-    page.expect("the answer typed", ASK_TITLE, ANSWER_BOX, focus=PROMPT, dialog=True,
+    page.expect("the answer typed", ASK_TITLE, ANSWER_DIALOG, focus=PROMPT, dialog=True,
                 values={PROMPT: answer})
     tree.press("OK")
 
@@ -456,13 +456,13 @@ def reader(page, name):
 
     held = tree.ids()
     tree.press("Exit :")
-    page.expect("the exit question", "::Exit", EXIT_BOX, focus="Yes", dialog=True)
+    page.expect("the exit question", "::Exit", EXIT_DIALOG, focus="Yes", dialog=True)
     nothing_behind(page, "presses behind the exit question", held,
-                   ["Canada to India", "Exit :"], "::Exit", EXIT_BOX)
+                   ["Canada to India", "Exit :"], "::Exit", EXIT_DIALOG)
     tree.press("No")
     page.expect("No", title, HOUR_WINDOW, values={"Hour": "5"})
     tree.press("Exit :")
-    page.expect("the exit question again", "::Exit", EXIT_BOX, dialog=True)
+    page.expect("the exit question again", "::Exit", EXIT_DIALOG, dialog=True)
     tree.press("Yes")
     ended(page)
     snapshot = tree.snapshot()
