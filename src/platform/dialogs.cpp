@@ -37,7 +37,7 @@ int widthForTitle(const QString &title)
 
 // A message box sets its own fixed size from its layout when shown, and builds that layout anew
 // when its icon changes: once it is complete, an empty row as wide as the title needs keeps the
-// box from coming out narrower. On a screen narrower than that (a phone's page) the box keeps to
+// box from coming out narrower. On a screen narrower than that (a phone's page) the dialog keeps to
 // the screen and its title is cut.
 void keepTitleWhole(QMessageBox &box, const QString &title)
 {
@@ -137,7 +137,7 @@ public:
             field->setMinimumWidth(widthForTitle(title) - margins.left() - margins.right());
         }
         box.sizeHint(); // builds the box's controls, buttons included
-        // On a screen narrower than that (a phone's page) the box keeps to the screen: the field
+        // On a screen narrower than that (a phone's page) the dialog keeps to the screen: the field
         // narrower, the prompt over more lines when it is wider than the screen itself.
         if (const int room = widestDialog(); field && box.sizeHint().width() > room) {
             const QMargins margins = box.layout()->contentsMargins();

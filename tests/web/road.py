@@ -336,7 +336,7 @@ def try_again(page, name):
 # Where the menus' entries stand from the point of the right click that opened them (a menu opens
 # there), as on Linux: the text box's Undo, Redo, Cut, Copy, Paste, Delete, Select All; the
 # result label's Copy, Select All.
-BOX_MENU = {"Copy": (40, 72), "Select All": (50, 134)}
+TEXT_BOX_MENU = {"Copy": (40, 72), "Select All": (50, 134)}
 LABEL_MENU = {"Copy": (40, 10), "Select All": (40, 30)}
 RESULT = (40, 112)  # a point on the name form's result label
 
@@ -372,7 +372,7 @@ def menu(page, name):
     page.click(NAME_BOX)
     page.select_all_and_type(name)
     page.click(NAME_BOX)  # the caret into the text, no selection
-    copied = copy_from_menu(page, NAME_BOX, BOX_MENU)
+    copied = copy_from_menu(page, NAME_BOX, TEXT_BOX_MENU)
     if copied != name:
         raise Failure(f"Copy from the name box's menu put {copied!r} on the clipboard")
     print(f"road: the name box's menu copied {copied!r} to the system clipboard")

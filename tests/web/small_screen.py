@@ -81,25 +81,25 @@ def scenario(page):
     places = check_fits(page, "the name form")
     tap(page, places, "Next::>>")
     for attempt in (1, 2, 3):
-        page.expect(f"the answer box, time {attempt}", road.ASK_TITLE, road.ANSWER_BOX,
+        page.expect(f"the answer dialog, time {attempt}", road.ASK_TITLE, road.ANSWER_DIALOG,
                     dialog=True)
-        places = check_fits(page, f"the answer box, time {attempt}")
+        places = check_fits(page, f"the answer dialog, time {attempt}")
         # Cancel answers nothing, a wrong answer.
         tap(page, places, "Cancel")
-    page.expect("the wrong-answer message", "Wrong answer", road.WRONG_BOX, dialog=True)
+    page.expect("the wrong-answer message", "Wrong answer", road.WRONG_DIALOG, dialog=True)
     tap(page, check_fits(page, "the wrong-answer message"), "OK")
     page.expect("the try-again window", "Try again", [("button", "Restart")])
     tap(page, check_fits(page, "the try-again window"), "Restart")
     page.expect("the fresh name form", "Welcome", road.NAME_FORM)
     tap(page, check_fits(page, "the fresh name form"), "Next::>>")
-    page.expect("the answer box", road.ASK_TITLE, road.ANSWER_BOX, dialog=True, focus=road.PROMPT)
-    places = check_fits(page, "the answer box")
+    page.expect("the answer dialog", road.ASK_TITLE, road.ANSWER_DIALOG, dialog=True, focus=road.PROMPT)
+    places = check_fits(page, "the answer dialog")
     page.keys(os.environ.get("TIME_EXPECTED_ANSWER", "1992"))
     tap(page, places, "OK")
     title = page.texts["hour_title"]
     page.expect("the hour window", title, road.HOUR_WINDOW)
     tap(page, check_fits(page, "the hour window"), "Exit :")
-    page.expect("the exit question", "::Exit", road.EXIT_BOX, dialog=True)
+    page.expect("the exit question", "::Exit", road.EXIT_DIALOG, dialog=True)
     tap(page, check_fits(page, "the exit question"), "No")
     page.expect("the hour window after No", title, road.HOUR_WINDOW)
 

@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """The page at another device pixel ratio while the program runs (browser zoom, or a move to
 another display, both change it): 1 -> 2 -> 1 through CDP's Emulation.setDeviceMetricsOverride,
-with a result shown and with the answer box open. At each ratio the result label reads back, pixel
+with a result shown and with the answer dialog open. At each ratio the result label reads back, pixel
 for pixel, as the Linux build draws it at that scale (crisp, the right colours, the window whole),
-and a press after each change still writes its result; keys still reach the answer box.
+and a press after each change still writes its result; keys still reach the answer dialog.
 
   zoom.py --dist build-web/dist --label-shots build/tests/web/web_label_shots --name NAME
 """
@@ -52,19 +52,19 @@ def scenario(page, shots, name):
     page.expect_label("backwards")
     road.pressed(page, "the letter count at 1 again", lambda: page.click(road.COUNT), "Welcome",
                  "How many Letters ?", "letters")
-    # With the answer box open: it stays, takes keys, and the window behind it is whole after.
+    # With the answer dialog open: it stays, takes keys, and the window behind it is whole after.
     page.click(road.NEXT)
-    page.expect("the answer box", road.ASK_TITLE, road.ANSWER_BOX, focus=road.PROMPT, dialog=True)
+    page.expect("the answer dialog", road.ASK_TITLE, road.ANSWER_DIALOG, focus=road.PROMPT, dialog=True)
     set_ratio(page, shots, 2)
-    page.expect("the answer box at 2", road.ASK_TITLE, road.ANSWER_BOX, focus=road.PROMPT,
+    page.expect("the answer dialog at 2", road.ASK_TITLE, road.ANSWER_DIALOG, focus=road.PROMPT,
                 dialog=True)
-    page.expect_label("letters")  # the window behind the box, drawn again
+    page.expect_label("letters")  # the window behind the dialog, drawn again
     answer = os.environ.get("TIME_EXPECTED_ANSWER", "1992")
     page.keys(answer[:2])
     set_ratio(page, shots, 1)
     page.expect_label("letters")
     page.keys(answer[2:])
-    page.expect("the answer typed across the changes", road.ASK_TITLE, road.ANSWER_BOX,
+    page.expect("the answer typed across the changes", road.ASK_TITLE, road.ANSWER_DIALOG,
                 dialog=True, values={road.PROMPT: answer})
     page.keys(Keys.ENTER)
     page.form_up()
