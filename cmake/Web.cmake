@@ -131,13 +131,15 @@ function(time_web_add_fonts)
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL time_web_add_fonts)
 
-# The folder to serve: the page, its loader and accessibility bridge, the program, the icons, and the web app's manifest
-# and service worker, which packaging/web/WebApp.cmake writes once the rest is there.
+# The folder to serve: the page, its loader, accessibility bridge and input script, the program,
+# the icons, and the web app's manifest and service worker, which packaging/web/WebApp.cmake writes
+# once the rest is there.
 function(time_web_install)
     include(${PROJECT_SOURCE_DIR}/packaging/Identity.cmake)
     set(icons ${PROJECT_SOURCE_DIR}/packaging/icon)
     install(FILES $<TARGET_FILE_DIR:time>/time.js $<TARGET_FILE_DIR:time>/time.wasm
         $<TARGET_FILE_DIR:time>/qtloader.js ${PROJECT_SOURCE_DIR}/packaging/web/accessibility.js
+        ${PROJECT_SOURCE_DIR}/packaging/web/input.js
         ${icons}/time-32.png ${icons}/time-192.png ${icons}/time-512.png
         DESTINATION .)
     install(CODE "execute_process(COMMAND \"${CMAKE_COMMAND}\"

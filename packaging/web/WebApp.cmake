@@ -1,5 +1,5 @@
 # Writes the page, its web app manifest and its service worker into a folder that holds the rest
-# of a web build (the module's .js and .wasm, qtloader.js, the accessibility bridge, the icons), with the build's name and
+# of a web build (the module's .js and .wasm, qtloader.js, the accessibility bridge and input script, the icons), with the build's name and
 # the module's size written in. Run by the install of the web build, by bench/web for the floor,
 # and by the tests to make a later build of a copy.
 #
@@ -22,8 +22,8 @@ set(source ${CMAKE_CURRENT_LIST_DIR})
 set(dist ${TIME_WEB_DIST})
 set(TIME_WEB_SHORT_NAME "Zonavel")
 
-set(copied ${TIME_WEB_MODULE}.js ${TIME_WEB_MODULE}.wasm qtloader.js accessibility.js time-32.png
-    time-192.png time-512.png)
+set(copied ${TIME_WEB_MODULE}.js ${TIME_WEB_MODULE}.wasm qtloader.js accessibility.js input.js
+    time-32.png time-192.png time-512.png)
 set(written time.html time.webmanifest)
 set(hashed "${TIME_VERSION}\n${TIME_PRODUCT_NAME}\n")
 foreach(file IN LISTS copied)

@@ -37,7 +37,15 @@ window.timeAccessibility = (() => {
     return element;
   }
 
-  function fill(element, control) {
+  function place(element, box, origin) {
+    const style = element.style;
+    style.left = box.x - origin.x + "px";
+    style.top = box.y - origin.y + "px";
+    style.width = box.width + "px";
+    style.height = box.height + "px";
+  }
+
+  function fill(element, control, origin) {
     if (control.kind === "text" || control.kind === "button") {
       if (element.textContent !== control.name)
         element.textContent = control.name;
@@ -52,11 +60,7 @@ window.timeAccessibility = (() => {
     else
       element.removeAttribute("aria-description");
     element.disabled = control.disabled && control.kind !== "text";
-    const style = element.style;
-    style.left = control.x + "px";
-    style.top = control.y + "px";
-    style.width = control.width + "px";
-    style.height = control.height + "px";
+    place(element, control, origin);
   }
 
   // The page's focus follows the program's while it is in the program: on the canvas, on one of
@@ -86,6 +90,8 @@ window.timeAccessibility = (() => {
     else
       root.removeAttribute("aria-modal");
     document.title = tree.title || pageTitle;
+    // The window's element covers the window, frame included; its controls are placed in it.
+    place(root, tree, { x: 0, y: 0 });
     const seen = new Set();
     const texts = [];
     let previous = null;
@@ -97,7 +103,7 @@ window.timeAccessibility = (() => {
         element = make(control);
         elements.set(control.id, element);
       }
-      fill(element, control);
+      fill(element, control, tree);
       const place = previous ? previous.nextSibling : root.firstChild;
       if (element !== place)
         root.insertBefore(element, place);

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -253,6 +254,15 @@ void Label::contextMenuEvent(QContextMenuEvent *event)
     menu->addAction(tr("Select &All"), this, [this] { setSelection(0, int(text().size())); });
     menu->popup(event->globalPos());
     event->accept();
+}
+
+void Label::mousePressEvent(QMouseEvent *event)
+{
+    QLabel::mousePressEvent(event);
+    // The right button's press opens the menu; the label takes it. Qt for wasm closes every popup,
+    // the menu just opened among them, after a press that no control took.
+    if (event->button() == Qt::RightButton && (textInteractionFlags() & Qt::TextSelectableByMouse))
+        event->accept();
 }
 
 void Label::paintEvent(QPaintEvent *event)

@@ -1,11 +1,14 @@
 #include "platform/dialogs.h"
 
+#include "platform/host.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -34,13 +37,17 @@ int widthForTitle(const QString &title)
 
 // A message box sets its own fixed size from its layout when shown, and builds that layout anew
 // when its icon changes: once it is complete, an empty row as wide as the title needs keeps the
-// dialog from coming out narrower.
+// dialog from coming out narrower. On a screen narrower than that (a phone's page) the dialog keeps to
+// the screen and its title is cut.
 void keepTitleWhole(QMessageBox &dialog, const QString &title)
 {
-    if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout()))
-        grid->addItem(
-            new QSpacerItem(widthForTitle(title), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+    if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout())) {
+        const QMargins margins = grid->contentsMargins();
+        const int width
+            = qMin(widthForTitle(title), widestDialog() - margins.left() - margins.right());
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
             grid->rowCount(), 0, 1, grid->columnCount());
+    }
 }
 
 // Every button box makes new icons for its buttons, and the style keeps each icon's pixmaps in
@@ -124,12 +131,22 @@ public:
         dialog.setWindowModality(Qt::ApplicationModal);
         // The dialog's layout keeps it to what its contents need, so the entry field is what widens
         // it to the width its title needs.
-        if (auto *field = dialog.findChild<QLineEdit *>()) {
-            const QMargins margins
-                = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();
+        auto *field = dialog.findChild<QLineEdit *>();
+        if (field) {
+            const QMargins margins = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();
             field->setMinimumWidth(widthForTitle(title) - margins.left() - margins.right());
         }
         dialog.sizeHint(); // builds the dialog's controls, buttons included
+        // On a screen narrower than that (a phone's page) the dialog keeps to the screen: the field
+        // narrower, the prompt over more lines when it is wider than the screen itself.
+        if (const int room = widestDialog(); field && dialog.sizeHint().width() > room) {
+            const QMargins margins = dialog.layout()->contentsMargins();
+            if (auto *label = dialog.findChild<QLabel *>();
+                label && label->sizeHint().width() > room - margins.left() - margins.right())
+                label->setWordWrap(true);
+            field->setMinimumWidth(
+                qMax(0, field->minimumWidth() - (dialog.sizeHint().width() - room)));
+        }
         shareButtonIcons(dialog);
         return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
     }

@@ -4,10 +4,17 @@
 #include <QFont>
 #include <QWidget>
 
+#include <climits>
+
 #ifdef Q_OS_WASM
 #include "platform/host_accessibility.h"
+#include "platform/host_input.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QFontDatabase>
+#include <QScreen>
+#include <QTimer>
 
 #include <emscripten.h>
 
@@ -25,6 +32,77 @@ EM_JS(void, time_notify_page_of_end, (int code), {
         window.dispatchEvent(new CustomEvent("timeended", { detail: code }));
 });
 // clang-format on
+
+namespace platform {
+namespace {
+
+// The frame Qt for wasm draws around a window with a title bar, left and right together, for a
+// dialog not shown yet.
+constexpr int frameSidesGuess = 8;
+
+// Qt for wasm keeps a window's title bar below the screen's top edge and nothing else: a window
+// at (0, 0) has its left frame edge off the page. Each window is moved whole into the screen's
+// available room, or to its top left corner when it is larger (the dialogs keep to the screen's
+// width themselves, widestDialog(); a form keeps its size, as its controls stand where they are).
+void fitOnScreen(QWidget *window)
+{
+    if (!window->isWindow() || window->windowType() == Qt::ToolTip
+        || window->windowType() == Qt::Popup || !window->screen())
+        return;
+    const QRect room = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    const QPoint at(
+        qBound(room.left(), frame.x(), qMax(room.left(), room.right() + 1 - frame.width())),
+        qBound(room.top(), frame.y(), qMax(room.top(), room.bottom() + 1 - frame.height())));
+    if (at != frame.topLeft())
+        window->move(at);
+}
+
+class WindowsOnScreen final : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType())
+            fitOnScreen(static_cast<QWidget *>(watched));
+        return false;
+    }
+};
+
+void keepWindowsOnScreen()
+{
+    static WindowsOnScreen *filter = nullptr;
+    if (filter)
+        return;
+    filter = new WindowsOnScreen;
+    filter->setParent(qApp);
+    qApp->installEventFilter(filter);
+    // A phone turned, a page resized: the windows move back inside.
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        QObject::connect(screen, &QScreen::availableGeometryChanged, filter, [] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                if (window->isVisible())
+                    fitOnScreen(window);
+            }
+        });
+        // At a new device pixel ratio (browser zoom) each window's backing store starts afresh:
+        // once the change has settled, every control is drawn again on it.
+        QObject::connect(screen, &QScreen::logicalDotsPerInchChanged, filter, [] {
+            QTimer::singleShot(0, qApp, [] {
+                for (QWidget *window : QApplication::topLevelWidgets()) {
+                    if (!window->isVisible())
+                        continue;
+                    for (QWidget *child : window->findChildren<QWidget *>())
+                        child->update();
+                    window->update();
+                }
+            });
+        });
+    }
+}
+
+} // namespace
+} // namespace platform
 #endif
 
 namespace platform {
@@ -56,11 +134,32 @@ void fitFontToHost([[maybe_unused]] QFont &font)
 void showWindow(QWidget *window)
 {
 #ifdef Q_OS_WASM
+    keepWindowsOnScreen();
     // showNormal() sets the state itself instead of taking the platform's default state.
     window->showNormal();
     startAccessibilityMirror();
+    startInputBridge();
 #else
     window->show();
+#endif
+}
+
+int widestDialog()
+{
+#ifdef Q_OS_WASM
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return INT_MAX;
+    int sides = frameSidesGuess;
+    for (const QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->windowType() == Qt::Window) {
+            sides = window->frameGeometry().width() - window->width();
+            break;
+        }
+    }
+    return screen->availableGeometry().width() - sides;
+#else
+    return INT_MAX;
 #endif
 }
 

@@ -113,6 +113,12 @@ void refresh()
     const QAccessible::Role role = top->role();
     tree.set("dialog", role == QAccessible::Dialog || role == QAccessible::AlertMessage);
     tree.set("modal", window->isModal());
+    // The window's element stands where the window does, frame included (a magnifier shows it).
+    const QRect frame = window->frameGeometry();
+    tree.set("x", frame.x());
+    tree.set("y", frame.y());
+    tree.set("width", frame.width());
+    tree.set("height", frame.height());
     QAccessible::Id focus = 0;
     if (QWidget *focused = window->focusWidget()) {
         if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(focused))

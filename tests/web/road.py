@@ -2,7 +2,7 @@
 """Roads through the program in its page, in Debian's headless Chromium, as a person takes them:
 the mouse on the forms' buttons, the keyboard in the text boxes and the boxes.
 
-  road.py --dist build-web/dist --shots FOLDER --name NAME [--road full|try_again]
+  road.py --dist build-web/dist --shots FOLDER --name NAME [--road full|try_again|reader|menu]
 
 full:      type a name, the three tools, Next, the answer in the input box, 5 with "Canada to
            India" and "India to UK", Exit, Yes, and the page that says the program has ended.
@@ -12,6 +12,8 @@ try_again: Next, three wrong answers, the message box's OK, the try-again window
 reader:    the full road as a screen reader user takes it, through the elements of the page's
            accessibility tree alone: focus given to them, keys on them, presses on them (also the
            same press twice, and presses behind each dialog, which run nothing).
+menu:      a right click on the name box, Select All and Copy from its menu: the name on the
+           system clipboard; the same on the result label: the result on the clipboard.
 
 What the page shows is read from its pixels: each result label must show, pixel for pixel, the
 picture of the same label that the Linux build drew on the offscreen platform after the same
@@ -39,9 +41,10 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.keys import Keys
 
-# Qt for wasm draws each form with its title bar; the first client pixel of every form window is
-# here on the page (the window stands at the top left corner of the screen, as road checks).
-CLIENT = (0, 26)
+# Qt for wasm draws each form with its title bar and a 4-pixel frame; the first client pixel of
+# every form window is here on the page (the window's frame stands at the top left corner of the
+# screen, as road checks).
+CLIENT = (4, 26)
 FORM_COLOUR = (48, 140, 198)  # the system highlight colour the name form is painted in
 # Where the labels stand in their windows, in pixels (the forms' twips / 15).
 LABELS = {"letters": (0, 104), "backwards": (0, 104), "fresh_letters": (0, 104),
@@ -115,6 +118,7 @@ class Page:
         self.shots = shots
         self.tree = accessible_tree.Reader(driver)
         self.texts = {}
+        self.ratio = 1  # the device pixel ratio the page is shown at, and shots drawn at
         if shots is None:  # a page that is only loaded, never read against Linux's labels
             return
         with open(os.path.join(shots, "texts.txt"), encoding="utf-8") as f:
@@ -138,7 +142,8 @@ class Page:
         return len(self.tree.announcements())
 
     def grab(self, x, y, width, height):
-        """The page's pixels in that rectangle of CSS pixels."""
+        """The page's pixels in that rectangle of CSS pixels (device pixels: at a device pixel
+        ratio of 2, twice as many each way)."""
         shot = self.driver.execute_cdp_cmd("Page.captureScreenshot", {
             "format": "png", "captureBeyondViewport": False,
             "clip": {"x": x, "y": y, "width": width, "height": height, "scale": 1}})
@@ -177,9 +182,11 @@ class Page:
         place in the window."""
         with open(os.path.join(self.shots, step + ".png"), "rb") as f:
             picture = png.pixel_rows(*png.decode(f.read()))
-        x, y = CLIENT[0] + LABELS[step][0], CLIENT[1] + LABELS[step][1]
+        # In device pixels: at a device pixel ratio r the picture is r times the label's size.
+        r = self.ratio
+        x, y = (CLIENT[0] + LABELS[step][0]) * r, (CLIENT[1] + LABELS[step][1]) * r
         # The label reaches past the window's right edge by a pixel: compare what the window shows.
-        width = min(len(picture[0]), 312 - LABELS[step][0])
+        width = min(len(picture[0]), (312 - LABELS[step][0]) * r)
         picture = [row[:width] for row in picture]
         # The label at its place, or a few pixels off it, which tells a shifted label from a wrong
         # one. Antialiased edges of large glyphs may round a level apart; a wrong or moved text
@@ -189,7 +196,7 @@ class Page:
 
         def matches():
             nonlocal best
-            region = self.grab(left, top, width + 8, len(picture) + 8)
+            region = self.grab(left / r, top / r, (width + 8) / r, (len(picture) + 8) / r)
             best = min((differences(picture, region, dx, dy), (dx - (x - left), dy - (y - top)))
                        for dy in range(len(region) - len(picture) + 1)
                        for dx in range(len(region[0]) - width + 1))
@@ -328,6 +335,58 @@ def try_again(page, name):
     print("road: Start again brought a fresh name form")
 
 
+# Where the menus' entries stand from the point of the right click that opened them (a menu opens
+# there), as on Linux: the text box's Undo, Redo, Cut, Copy, Paste, Delete, Select All; the
+# result label's Copy, Select All.
+TEXT_BOX_MENU = {"Copy": (40, 72), "Select All": (50, 134)}
+LABEL_MENU = {"Copy": (40, 10), "Select All": (40, 30)}
+RESULT = (40, 112)  # a point on the name form's result label
+
+
+def copy_from_menu(page, at, entries):
+    """Select All, then Copy, each from the menu of a right click at at (window pixels): what
+    the system clipboard then holds."""
+    page.driver.execute_script("return navigator.clipboard.writeText('before')")
+    x, y = CLIENT[0] + at[0], CLIENT[1] + at[1]
+    for entry in ("Select All", "Copy"):
+        before = page.grab(x, y, 160, 150)
+        actions = ActionBuilder(page.driver)
+        actions.pointer_action.move_to_location(x, y).context_click()
+        actions.perform()
+        time.sleep(0.5)
+        if page.grab(x, y, 160, 150) == before:
+            raise Failure(f"a right click at {at} shows no menu")
+        actions = ActionBuilder(page.driver)
+        actions.pointer_action.move_to_location(x + entries[entry][0], y + entries[entry][1])
+        actions.pointer_action.click()
+        actions.perform()
+        time.sleep(0.5)
+    return page.driver.execute_script("return navigator.clipboard.readText()")
+
+
+def menu(page, name):
+    """The mouse's Copy: a right click on the name box opens its menu, Select All selects the
+    whole text, and Copy from the menu opened again puts it on the system clipboard; so too
+    for the result label, the only way a mouse-only user copies a result."""
+    page.driver.execute_cdp_cmd("Browser.grantPermissions", {
+        "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+    page.expect("the name form", "Welcome", NAME_FORM, focus="Name", values={"Name": PREFILLED})
+    page.click(NAME_BOX)
+    page.select_all_and_type(name)
+    page.click(NAME_BOX)  # the caret into the text, no selection
+    copied = copy_from_menu(page, NAME_BOX, TEXT_BOX_MENU)
+    if copied != name:
+        raise Failure(f"Copy from the name box's menu put {copied!r} on the clipboard")
+    print(f"road: the name box's menu copied {copied!r} to the system clipboard")
+    # The menu is gone and the program goes on: the letter count of the same name.
+    pressed(page, "the letter count after the menu", lambda: page.click(COUNT), "Welcome",
+            "How many Letters ?", "letters")
+    copied = copy_from_menu(page, RESULT, LABEL_MENU)
+    if copied != page.texts["letters"]:
+        raise Failure(f"Copy from the result's menu put {copied!r} on the clipboard")
+    print(f"road: the result's menu copied {copied!r} to the system clipboard")
+
+
 def nothing_behind(page, step, held, names, dialog, controls):
     """Presses on the named controls of the window behind the open dialog, by a screen reader
     that still holds them: nothing runs (no result, no second dialog), the dialog stays."""
@@ -419,7 +478,7 @@ def main():
     parser.add_argument("--dist", required=True)
     parser.add_argument("--shots", required=True)
     parser.add_argument("--name", default="Alice")
-    parser.add_argument("--road", choices=("full", "try_again", "reader"), default="full")
+    parser.add_argument("--road", choices=("full", "try_again", "reader", "menu"), default="full")
     args = parser.parse_args()
 
     # A page that hangs (a press that ran behind a dialog can leave it stuck) holds every
@@ -432,7 +491,8 @@ def main():
         page = Page(driver, args.shots)
         try:
             open_page(page, address)
-            {"full": full, "try_again": try_again, "reader": reader}[args.road](page, args.name)
+            roads = {"full": full, "try_again": try_again, "reader": reader, "menu": menu}
+            roads[args.road](page, args.name)
         except Failure as failure:
             if isinstance(failure, RoadTimeout):
                 browser.kill(driver)

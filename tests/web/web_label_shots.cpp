@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -60,7 +61,11 @@ int main(int argc, char *argv[])
         // As a person does in the page: the name typed over the box's text, then the three tools.
         QLineEdit *box = frmRestart().nameEdit();
         box->selectAll();
-        QTest::keyClicks(box, name);
+        // QTest types ASCII only: other names come in whole, as an input method commits them.
+        if (std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+            QTest::keyClicks(box, name);
+        else
+            box->insert(name);
         QTest::mouseClick(frmRestart().highlightButton(), Qt::LeftButton);
         QTest::mouseClick(frmRestart().countButton(), Qt::LeftButton);
         ok = shoot(QStringLiteral("letters"), frmRestart().resultLabel()) && ok;

@@ -1,0 +1,112 @@
+#!/usr/bin/python3
+"""The page at another device pixel ratio while the program runs (browser zoom, or a move to
+another display, both change it): 1 -> 2 -> 1 through CDP's Emulation.setDeviceMetricsOverride,
+with a result shown and with the answer dialog open. At each ratio the result label reads back, pixel
+for pixel, as the Linux build draws it at that scale (crisp, the right colours, the window whole),
+and a press after each change still writes its result; keys still reach the answer dialog.
+
+  zoom.py --dist build-web/dist --label-shots build/tests/web/web_label_shots --name NAME
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, here)
+sys.path.insert(0, os.path.join(here, "..", "support"))
+import browser  # noqa: E402
+import road  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
+
+WIDTH, HEIGHT = 1280, 800
+
+
+def set_ratio(page, shots, ratio):
+    page.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+        "width": WIDTH, "height": HEIGHT, "deviceScaleFactor": ratio, "mobile": False})
+    page.ratio = ratio
+    page.shots = shots[ratio]
+    time.sleep(0.5)
+    shown = page.driver.execute_script("return window.devicePixelRatio")
+    if shown != ratio:
+        raise road.Failure(f"the page's devicePixelRatio is {shown}, not {ratio}")
+    print(f"zoom: the device pixel ratio is {ratio}")
+
+
+def scenario(page, shots, name):
+    page.expect("the name form", "Welcome", road.NAME_FORM, focus="Name")
+    page.click(road.NAME_BOX)
+    page.select_all_and_type(name)
+    road.pressed(page, "the letter count", lambda: page.click(road.COUNT), "Welcome",
+                 "How many Letters ?", "letters")
+    # With a result shown: the label drawn again at each ratio, and a press after the change.
+    set_ratio(page, shots, 2)
+    page.expect_label("letters")
+    road.pressed(page, "the name backwards at 2", lambda: page.click(road.BACKWARDS), "Welcome",
+                 "Your name but Backwards", "backwards")
+    set_ratio(page, shots, 1)
+    page.expect_label("backwards")
+    road.pressed(page, "the letter count at 1 again", lambda: page.click(road.COUNT), "Welcome",
+                 "How many Letters ?", "letters")
+    # With the answer dialog open: it stays, takes keys, and the window behind it is whole after.
+    page.click(road.NEXT)
+    page.expect("the answer dialog", road.ASK_TITLE, road.ANSWER_DIALOG, focus=road.PROMPT, dialog=True)
+    set_ratio(page, shots, 2)
+    page.expect("the answer dialog at 2", road.ASK_TITLE, road.ANSWER_DIALOG, focus=road.PROMPT,
+                dialog=True)
+    page.expect_label("letters")  # the window behind the dialog, drawn again
+    answer = os.environ.get("TIME_EXPECTED_ANSWER", "1992")
+    page.keys(answer[:2])
+    set_ratio(page, shots, 1)
+    page.expect_label("letters")
+    page.keys(answer[2:])
+    page.expect("the answer typed across the changes", road.ASK_TITLE, road.ANSWER_DIALOG,
+                dialog=True, values={road.PROMPT: answer})
+    page.keys(Keys.ENTER)
+    page.form_up()
+    title = page.texts["hour_title"]
+    page.expect("the hour window", title, road.HOUR_WINDOW, focus="Hour")
+    page.keys("5")
+    road.pressed(page, "Canada to India", lambda: page.click(road.CANADA_TO_INDIA), title,
+                 "Canada to India", "canada_to_india")
+    set_ratio(page, shots, 2)
+    page.expect_label("canada_to_india")
+    road.pressed(page, "India to UK at 2", lambda: page.click(road.INDIA_TO_UK), title,
+                 "India to UK", "india_to_uk")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--dist", required=True)
+    parser.add_argument("--label-shots", required=True)
+    parser.add_argument("--name", default="Alice")
+    args = parser.parse_args()
+    with tempfile.TemporaryDirectory() as folder, browser.serve(args.dist) as address, \
+            browser.chromium(WIDTH, HEIGHT) as driver:
+        # The Linux build's labels at each scale.
+        shots = {}
+        for ratio in (1, 2):
+            shots[ratio] = os.path.join(folder, str(ratio))
+            subprocess.run([args.label_shots, shots[ratio], args.name], check=True,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                           env=dict(os.environ, QT_QPA_PLATFORM="offscreen",
+                                    QT_SCALE_FACTOR=str(ratio)))
+        page = road.Page(driver, shots[1])
+        try:
+            road.open_page(page, address)
+            scenario(page, shots, args.name)
+        except road.Failure as failure:
+            for entry in driver.get_log("browser"):
+                print("console:", entry["message"][:300], file=sys.stderr)
+            print(f"zoom: FAIL: {failure}", file=sys.stderr)
+            return 1
+    print("zoom: passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
