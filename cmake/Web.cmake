@@ -17,7 +17,7 @@ set(TIME_WEB_NODE_TESTS tst_text tst_name_tools tst_welcome tst_conversions tst_
 # How each executable links (time_add_executable calls this as it makes one; qt_add_executable
 # then adds the page, qtloader.js and the runtime methods Qt's JavaScript calls when it finalizes
 # the target at the end of its folder):
-# - the modal boxes run their own event loop (exec()), which in a page needs Asyncify; Qt's event
+# - the modal dialogs run their own event loop (exec()), which in a page needs Asyncify; Qt's event
 #   dispatcher uses it when the program is linked with it. Only the window-free tests do without.
 # - the program and the floor (bench/floor) are optimised for size: -Os also has wasm-opt shrink
 #   the module, Asyncify's extra code included. The tests link for speed (-O1), and they end the
@@ -44,18 +44,18 @@ function(time_web_link target)
         set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
             ${PROJECT_BINARY_DIR}/web/asyncify-remove.txt)
     else()
-        # The floor opens no box.
+        # The floor opens no dialog.
         target_link_options(${target} PRIVATE -Os)
     endif()
 endfunction()
 find_program(TIME_WEB_NODE node REQUIRED)
 
-# Asyncify instruments every function that can be on the stack when a box's exec() suspends, and
+# Asyncify instruments every function that can be on the stack when a dialog's exec() suspends, and
 # takes any indirect call (a virtual, a callback) to reach one: most of Qt. These never are: they
 # never start an event loop, nor call back into code that can (a slot, an event handler), so the
 # program leaves them out (a smaller module that the browser compiles sooner). Nothing that
-# dispatches events, emits signals or runs a menu or a box may join the list; the roads through
-# the page go through every box.
+# dispatches events, emits signals or runs a menu or a dialog may join the list; the scenarios through
+# the page go through every dialog.
 set(TIME_WEB_ASYNCIFY_REMOVE
     # Allocation (no new-handler is set), messages (the handlers only print or hold them), meta
     # types, variants and casts.
@@ -72,7 +72,7 @@ set(TIME_WEB_ASYNCIFY_REMOVE
     "std::__2::locale::*" "std::__2::__libcpp_deallocate*" "std::terminate*"
     "std::__2::allocator<*>::*" "std::__2::allocator_traits<*>::*" "QPersistentModelIndex::*"
     "QEvent::~QEvent*" "QBasicTimer::*"
-    # Drawing, faces, images and the libraries under them.
+    # Drawing, fonts, images and the libraries under them.
     "hb_*" "FT_*" "ft_*" "tt_*" "af_*" "cff_*" "png_*" "pcre2_*" "_pcre2_*" "inflate*" "deflate*"
     "QRasterPaintEngine::*" "QPaintEngineEx::*" "QEmulationPaintEngine*" "QPainter::*"
     "QPainterPath::*" "QRasterizer*" "QStroker*" "QDashStroker*" "QImage::*" "QImageReader*"
@@ -104,8 +104,8 @@ if(NOT TIME_BUILD_BENCH)
     add_subdirectory(bench/floor)
 endif()
 
-# The faces the forms are drawn with on Linux, put into the program: a page has no fonts but the
-# ones Qt for wasm brings (Vera and DejaVu Sans). platform::addFormFaces() registers them.
+# The fonts the forms are drawn with on Linux, put into the program: a page has no fonts but the
+# ones Qt for wasm brings (Vera and DejaVu Sans). platform::addFormFonts() registers them.
 function(time_web_add_fonts)
     set(qrc ${PROJECT_BINARY_DIR}/web/web_fonts.qrc)
     set(entries "")

@@ -1,7 +1,7 @@
 # Writes the page, its web app manifest and its service worker into a folder that holds the rest
-# of a web build (the module's .js and .wasm, qtloader.js, the accessibility bridge and input script, the icons), with the build's name and
-# the module's size written in. Run by the install of the web build, by bench/web for the floor,
-# and by the tests to make a later build of a copy.
+# of a web build (the module's .js and .wasm, qtloader.js, the accessibility bridge and input
+# script, the icons), with the build's name and the module's size written in. Run by the install
+# of the web build, by bench/web for the floor, and by the tests to make a later build of a copy.
 #
 #   cmake -DTIME_WEB_DIST=FOLDER -DTIME_VERSION=1.0.0.0 -DTIME_PRODUCT_NAME=NAME
 #         [-DTIME_WEB_MODULE=time] -P packaging/web/WebApp.cmake

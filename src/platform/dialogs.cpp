@@ -37,8 +37,8 @@ int widthForTitle(const QString &title)
 
 // A message box sets its own fixed size from its layout when shown, and builds that layout anew
 // when its icon changes: once it is complete, an empty row as wide as the title needs keeps the
-// dialog from coming out narrower. On a screen narrower than that (a phone's page) the dialog keeps to
-// the screen and its title is cut.
+// dialog from coming out narrower. On a screen narrower than that (a phone's page) the dialog keeps
+// to the screen and its title is cut.
 void keepTitleWhole(QMessageBox &dialog, const QString &title)
 {
     if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout())) {
@@ -133,7 +133,8 @@ public:
         // it to the width its title needs.
         auto *field = dialog.findChild<QLineEdit *>();
         if (field) {
-            const QMargins margins = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();
+            const QMargins margins
+                = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();
             field->setMinimumWidth(widthForTitle(title) - margins.left() - margins.right());
         }
         dialog.sizeHint(); // builds the dialog's controls, buttons included

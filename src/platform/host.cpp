@@ -20,7 +20,7 @@
 
 // Outside any namespace: Q_INIT_RESOURCE declares the resource's registration function where it
 // stands. The library is static, so without this call the linker would drop the resource.
-static void registerFaceResource()
+static void registerFontResource()
 {
     Q_INIT_RESOURCE(web_fonts);
 }
@@ -107,25 +107,25 @@ void keepWindowsOnScreen()
 
 namespace platform {
 
-void addFormFaces()
+void addFormFonts()
 {
 #ifdef Q_OS_WASM
     static bool added = false;
     if (added)
         return;
     added = true;
-    registerFaceResource();
-    for (const char *face :
+    registerFontResource();
+    for (const char *font :
         { ":/fonts/LiberationSans-Regular.ttf", ":/fonts/LiberationSansNarrow-Bold.ttf" })
-        QFontDatabase::addApplicationFont(QLatin1String(face));
+        QFontDatabase::addApplicationFont(QLatin1String(font));
 #endif
 }
 
 void fitFontToHost([[maybe_unused]] QFont &font)
 {
 #ifdef Q_OS_WASM
-    addFormFaces(); // before any font of the forms is matched
-    // Hinted as fontconfig has the faces hinted on Linux (slight: vertically only), so that the
+    addFormFonts(); // before any font of the forms is matched
+    // Hinted as fontconfig has the fonts hinted on Linux (slight: vertically only), so that the
     // page draws the same pixels; without fontconfig Qt would not hint them at all.
     font.setHintingPreference(QFont::PreferVerticalHinting);
 #endif

@@ -1,4 +1,4 @@
-// What differs between a desktop and a web page as the program's host: showing a window, the faces
+// What differs between a desktop and a web page as the program's host: showing a window, the fonts
 // at hand, and the end of a run. On the desktop each is the plain toolkit call.
 #pragma once
 
@@ -7,10 +7,10 @@ class QWidget;
 
 namespace platform {
 
-// Makes the faces the forms are drawn with available (namedFont() does, once). A page has no
-// fontconfig and only the faces Qt for wasm brings, so there the program carries the ones Linux
+// Makes the fonts the forms are drawn with available (namedFont() does, once). A page has no
+// fontconfig and only the fonts Qt for wasm brings, so there the program carries the ones Linux
 // draws the forms with.
-void addFormFaces();
+void addFormFonts();
 
 // A font of the forms as the host draws it: on the desktop as it is; in a page, with the forms'
 // fonts added first and hinted as fontconfig hints them on Linux.

@@ -17,7 +17,7 @@ offline:     visited once, the page is held by its service worker and Chromium f
 update:      a later build served at the same address (a changed time.wasm and version): once
              online, the page runs it, and only its files stay cached.
 
-The results of the forms are read from the page's pixels as road.py reads them (FOLDER, written
+The results of the forms are read from the page's pixels as scenarios.py reads them (FOLDER, written
 by web_label_shots).
 """
 
@@ -38,9 +38,9 @@ import threading
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, here)
 import browser
-import road
+import scenarios
 import serve
-from road import Failure, wait_until
+from scenarios import Failure, wait_until
 
 PRODUCT = "Zonavel for Velquari's"
 
@@ -88,9 +88,9 @@ def serve_encoded(folder, encoding):
 
 def loading_texts(driver, address):
     """Opens the page and returns what its loading notice said until the program showed."""
-    driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": road.STATUS_WATCH})
+    driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": scenarios.STATUS_WATCH})
     driver.get(address + "/time.html")
-    page = road.Page(driver, None)
+    page = scenarios.Page(driver, None)
     wait_until("the program's screen", lambda: page.shown("screen"), timeout=120)
     page.form_up()
     return driver.execute_script("return loadingTexts")
@@ -156,7 +156,7 @@ def failures(args):
                     driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
                                            {"source": script})
                 driver.get(address + "/time.html")
-                page = road.Page(driver, None)
+                page = scenarios.Page(driver, None)
                 wait_until(f"{row}: the page's notice", lambda: page.shown("failed"), timeout=60)
                 text = driver.find_element("id", "failed").text
                 shown = [e for e in ("screen", "loading", "ended") if page.shown(e)]
@@ -230,20 +230,20 @@ def offline_and_update(args):
     later = tempfile.mkdtemp(prefix="time-web-later-")
     try:
         with browser.chromium() as driver:
-            page = road.Page(driver, args.shots)
+            page = scenarios.Page(driver, args.shots)
             with browser.serve(args.dist, port) as address:
-                road.open_page(page, address)
+                scenarios.open_page(page, address)
                 held(driver)
                 installable(driver)
                 first = build_of(driver)
             # The server is gone: only the service worker can bring the page.
             browser.new_tab(driver)
-            page = road.Page(driver, args.shots)
-            road.open_page(page, address)
+            page = scenarios.Page(driver, args.shots)
+            scenarios.open_page(page, address)
             with socket.socket() as s, contextlib.suppress(ConnectionRefusedError):
                 s.connect(("127.0.0.1", port))
                 raise Failure("the server still answers")
-            road.full(page, args.name)
+            scenarios.full(page, args.name)
             print("app: offline: a new tab without the server ran the name form and the hour "
                   "conversion")
 
@@ -252,10 +252,10 @@ def offline_and_update(args):
                 browser.new_tab(driver)
                 driver.get(address + "/time.html")
                 wait_until("the later build", lambda: build_of(driver) == build, timeout=60)
-                page = road.Page(driver, args.shots)
+                page = scenarios.Page(driver, args.shots)
                 wait_until("the program's screen", lambda: page.shown("screen"), timeout=120)
                 page.form_up()
-                page.click(road.COUNT)
+                page.click(scenarios.COUNT)
                 page.expect_label("fresh_letters")
                 kept = driver.execute_script(CACHED)
                 if len(kept) != 1 or not kept[0][0].endswith(" " + build) or kept[0][1] != size:

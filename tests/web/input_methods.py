@@ -22,10 +22,10 @@ import time
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, here)
 sys.path.insert(0, os.path.join(here, "..", "support"))
-import browser  # noqa: E402
-import road  # noqa: E402
-from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
-from selenium.webdriver.common.keys import Keys  # noqa: E402
+import browser
+import scenarios
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.keys import Keys
 
 # (route, text): the pieces in order; the name is all of them.
 PIECES = [("insert over the selection", "Zoë Ñandú "), ("composition", "سلام"),
@@ -53,11 +53,11 @@ def send(driver, route, text):
 
 
 def scenario(page, touch):
-    page.expect("the name form", "Welcome", road.NAME_FORM, focus="Name",
-                values={"Name": road.PREFILLED})
+    page.expect("the name form", "Welcome", scenarios.NAME_FORM, focus="Name",
+                values={"Name": scenarios.PREFILLED})
     if touch:
         # A tap on the name box gives it the focus: the browser's focus on its element.
-        x, y = road.CLIENT[0] + road.NAME_BOX[0], road.CLIENT[1] + road.NAME_BOX[1]
+        x, y = scenarios.CLIENT[0] + scenarios.NAME_BOX[0], scenarios.CLIENT[1] + scenarios.NAME_BOX[1]
         for kind, points in (("touchStart", [{"x": x, "y": y}]), ("touchEnd", [])):
             page.driver.execute_cdp_cmd("Input.dispatchTouchEvent",
                                         {"type": kind, "touchPoints": points})
@@ -66,19 +66,19 @@ def scenario(page, touch):
             "const e = document.activeElement;"
             "return [e.tagName, e.getAttribute('aria-label'), e.readOnly]")
         if editable != ["INPUT", "Name", False]:
-            raise road.Failure(f"after a tap on the name box the browser's focus is on {editable}")
+            raise scenarios.Failure(f"after a tap on the name box the browser's focus is on {editable}")
     ActionChains(page.driver).key_down(Keys.CONTROL).send_keys("a").key_up(Keys.CONTROL).perform()
     time.sleep(0.3)
     typed = ""
     for route, text in PIECES:
         send(page.driver, route, text)
         typed += text
-        page.expect(f"the name box after the {route}", "Welcome", road.NAME_FORM, focus="Name",
+        page.expect(f"the name box after the {route}", "Welcome", scenarios.NAME_FORM, focus="Name",
                     values={"Name": typed})
     # The element holds what the program holds, and nothing twice.
     value = page.driver.execute_script("return document.activeElement.value")
     if value != NAME:
-        raise road.Failure(f"the name box's element holds {value!r}, not {NAME!r}")
+        raise scenarios.Failure(f"the name box's element holds {value!r}, not {NAME!r}")
     for step, button in (("letters", "How many Letters ?"), ("backwards", "Your name but Backwards")):
         page.tree.press(button)
         text = page.texts[step]
@@ -104,12 +104,12 @@ def main():
                                             "deviceScaleFactor": 1, "mobile": True})
                     driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
                                            {"enabled": True, "maxTouchPoints": 5})
-                page = road.Page(driver, shots)
+                page = scenarios.Page(driver, shots)
                 try:
-                    road.open_page(page, address)
+                    scenarios.open_page(page, address)
                     scenario(page, touch)
                     print(f"input {screen}: passed")
-                except road.Failure as failure:
+                except scenarios.Failure as failure:
                     for entry in driver.get_log("browser"):
                         print("console:", entry["message"][:300], file=sys.stderr)
                     print(f"input {screen}: FAIL: {failure}", file=sys.stderr)

@@ -30,7 +30,7 @@ import harness
 import needs
 import xvfb
 
-ROAD_LIMIT = 180
+SCENARIO_LIMIT = 180
 
 
 class Host:
@@ -52,7 +52,7 @@ class Host:
 def inner(args):
     import accessible_tree
     import browser
-    import road
+    import scenarios
     from screen_reader import ScreenReader
 
     workdir = tempfile.mkdtemp(prefix="time-web-orca-")
@@ -69,9 +69,9 @@ def inner(args):
                                             "--window-position=0,0", "--window-size=1280,1000",
                                             "--ozone-platform=x11"]) as driver:
             host = Host(workdir, xserver, driver)
-            page = road.Page(driver, args.shots)
-            road.open_page(page, address)
-            page.expect("the name form", "Welcome", road.NAME_FORM, focus="Name")
+            page = scenarios.Page(driver, args.shots)
+            scenarios.open_page(page, address)
+            page.expect("the name form", "Welcome", scenarios.NAME_FORM, focus="Name")
             orca = ScreenReader(host)
             orca.expect_said("Welcome", "as it finds the page")
 
@@ -84,20 +84,20 @@ def inner(args):
 
             hear(lambda: page.tree.press("How many Letters ?"), "fresh_letters")
             page.tree.press("Next::>>")
-            page.expect("the answer dialog", road.ASK_TITLE, road.ANSWER_DIALOG, dialog=True,
-                        focus=road.PROMPT)
+            page.expect("the answer dialog", scenarios.ASK_TITLE, scenarios.ANSWER_DIALOG, dialog=True,
+                        focus=scenarios.PROMPT)
             page.keys(os.environ.get("TIME_EXPECTED_ANSWER", "1992"))
             page.tree.press("OK")
             title = page.texts["hour_title"]
-            page.expect("the hour window", title, road.HOUR_WINDOW, focus="Hour")
+            page.expect("the hour window", title, scenarios.HOUR_WINDOW, focus="Hour")
             page.keys("5")
-            page.expect("the hour typed", title, road.HOUR_WINDOW, values={"Hour": "5"})
+            page.expect("the hour typed", title, scenarios.HOUR_WINDOW, values={"Hour": "5"})
             hear(lambda: page.tree.press("Canada to India"), "canada_to_india")
             orca.mark()
             print("Orca said:\n" + "\n".join(orca.utterances(orca.lines)))
         print("orca page: passed")
         return 0
-    except (harness.Failure, road.Failure, accessible_tree.Mismatch) as failure:
+    except (harness.Failure, scenarios.Failure, accessible_tree.Mismatch) as failure:
         print(f"orca page: FAIL: {failure}", file=sys.stderr)
         if host and host.running:
             print("Orca said:\n" + "\n".join(host.running[0].utterances(host.running[0].lines)),
@@ -133,7 +133,7 @@ def outer():
             env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
             start_new_session=True)
         try:
-            code = child.wait(ROAD_LIMIT)
+            code = child.wait(SCENARIO_LIMIT)
         except subprocess.TimeoutExpired:
             code = None
         finally:
@@ -146,7 +146,7 @@ def outer():
         log.seek(0)
         sys.stdout.write(log.read().decode("utf-8", errors="replace"))
     if code is None:
-        print(f"orca page: FAIL: not finished within {ROAD_LIMIT} s", file=sys.stderr)
+        print(f"orca page: FAIL: not finished within {SCENARIO_LIMIT} s", file=sys.stderr)
         return 1
     return code
 

@@ -19,8 +19,8 @@ import time
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, here)
 sys.path.insert(0, os.path.join(here, "..", "support"))
-import browser  # noqa: E402
-import road  # noqa: E402
+import browser
+import scenarios
 
 SCREENS = [(360, 640), (390, 844)]
 
@@ -52,7 +52,7 @@ def check_fits(page, step):
         if not inside(place, frame) or not inside(place, viewport):
             problems.append(f"{name!r} at {place} is outside the window {frame}")
     if problems:
-        raise road.Failure(f"{step}: " + "; ".join(problems))
+        raise scenarios.Failure(f"{step}: " + "; ".join(problems))
     print(f"small screen: {step}: the window {frame} and its "
           f"{len(places['controls'])} controls are inside {viewport}")
     return {name: place for name, place in places["controls"]}
@@ -75,33 +75,33 @@ def scenario(page):
     settings = {k.strip(): v.strip() for k, _, v in
                 (part.partition("=") for part in meta.replace(";", ",").split(","))}
     if settings.get("user-scalable") in ("0", "no") or settings.get("maximum-scale") in ("1", "1.0"):
-        raise road.Failure(f"the page's viewport {meta!r} blocks pinch zoom")
+        raise scenarios.Failure(f"the page's viewport {meta!r} blocks pinch zoom")
 
-    page.expect("the name form", "Welcome", road.NAME_FORM, focus="Name")
+    page.expect("the name form", "Welcome", scenarios.NAME_FORM, focus="Name")
     places = check_fits(page, "the name form")
     tap(page, places, "Next::>>")
     for attempt in (1, 2, 3):
-        page.expect(f"the answer dialog, time {attempt}", road.ASK_TITLE, road.ANSWER_DIALOG,
+        page.expect(f"the answer dialog, time {attempt}", scenarios.ASK_TITLE, scenarios.ANSWER_DIALOG,
                     dialog=True)
         places = check_fits(page, f"the answer dialog, time {attempt}")
         # Cancel answers nothing, a wrong answer.
         tap(page, places, "Cancel")
-    page.expect("the wrong-answer message", "Wrong answer", road.WRONG_DIALOG, dialog=True)
+    page.expect("the wrong-answer message", "Wrong answer", scenarios.WRONG_DIALOG, dialog=True)
     tap(page, check_fits(page, "the wrong-answer message"), "OK")
     page.expect("the try-again window", "Try again", [("button", "Restart")])
     tap(page, check_fits(page, "the try-again window"), "Restart")
-    page.expect("the fresh name form", "Welcome", road.NAME_FORM)
+    page.expect("the fresh name form", "Welcome", scenarios.NAME_FORM)
     tap(page, check_fits(page, "the fresh name form"), "Next::>>")
-    page.expect("the answer dialog", road.ASK_TITLE, road.ANSWER_DIALOG, dialog=True, focus=road.PROMPT)
+    page.expect("the answer dialog", scenarios.ASK_TITLE, scenarios.ANSWER_DIALOG, dialog=True, focus=scenarios.PROMPT)
     places = check_fits(page, "the answer dialog")
     page.keys(os.environ.get("TIME_EXPECTED_ANSWER", "1992"))
     tap(page, places, "OK")
     title = page.texts["hour_title"]
-    page.expect("the hour window", title, road.HOUR_WINDOW)
+    page.expect("the hour window", title, scenarios.HOUR_WINDOW)
     tap(page, check_fits(page, "the hour window"), "Exit :")
-    page.expect("the exit question", "::Exit", road.EXIT_DIALOG, dialog=True)
+    page.expect("the exit question", "::Exit", scenarios.EXIT_DIALOG, dialog=True)
     tap(page, check_fits(page, "the exit question"), "No")
-    page.expect("the hour window after No", title, road.HOUR_WINDOW)
+    page.expect("the hour window after No", title, scenarios.HOUR_WINDOW)
 
 
 def main():
@@ -118,12 +118,12 @@ def main():
                                         "deviceScaleFactor": 1, "mobile": True})
                 driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
                                        {"enabled": True, "maxTouchPoints": 5})
-                page = road.Page(driver, args.shots)
+                page = scenarios.Page(driver, args.shots)
                 try:
-                    road.open_page(page, address)
+                    scenarios.open_page(page, address)
                     scenario(page)
                     print(f"small screen {width} x {height}: passed")
-                except road.Failure as failure:
+                except scenarios.Failure as failure:
                     driver.save_screenshot(
                         os.path.join(args.shots, f"failed-small-{width}x{height}.png"))
                     for entry in driver.get_log("browser"):

@@ -1,6 +1,6 @@
-// The labels of the roads that tests/web/road.py takes through the page, as the Linux build draws
-// them on the offscreen platform: road.py finds each of these pictures, pixel for pixel, in the
-// page at the label's place, which is how it reads what the page shows.
+// The labels of the scenarios that tests/web/scenarios.py takes through the page, as the Linux
+// build draws them on the offscreen platform: scenarios.py finds each of these pictures, pixel for
+// pixel, in the page at the label's place, which is how it reads what the page shows.
 //
 //   web_label_shots OUTPUT-FOLDER NAME
 //
@@ -83,7 +83,8 @@ int main(int argc, char *argv[])
             QTest::mouseClick(b, Qt::LeftButton);
             ok = shoot(QString::fromLatin1(step), frmForm1().resultLabel()) && ok;
         }
-        // The road also reads the window's title, in the page's title and its accessibility tree.
+        // The scenario also reads the window's title, in the page's title and its accessibility
+        // tree.
         texts += QStringLiteral("hour_title: ") + frmForm1().window()->windowTitle() + u'\n';
     }
     {

@@ -18,9 +18,9 @@ import time
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, here)
 sys.path.insert(0, os.path.join(here, "..", "support"))
-import browser  # noqa: E402
-import road  # noqa: E402
-from selenium.webdriver.common.keys import Keys  # noqa: E402
+import browser
+import scenarios
+from selenium.webdriver.common.keys import Keys
 
 WIDTH, HEIGHT = 1280, 800
 
@@ -33,30 +33,30 @@ def set_ratio(page, shots, ratio):
     time.sleep(0.5)
     shown = page.driver.execute_script("return window.devicePixelRatio")
     if shown != ratio:
-        raise road.Failure(f"the page's devicePixelRatio is {shown}, not {ratio}")
+        raise scenarios.Failure(f"the page's devicePixelRatio is {shown}, not {ratio}")
     print(f"zoom: the device pixel ratio is {ratio}")
 
 
 def scenario(page, shots, name):
-    page.expect("the name form", "Welcome", road.NAME_FORM, focus="Name")
-    page.click(road.NAME_BOX)
+    page.expect("the name form", "Welcome", scenarios.NAME_FORM, focus="Name")
+    page.click(scenarios.NAME_BOX)
     page.select_all_and_type(name)
-    road.pressed(page, "the letter count", lambda: page.click(road.COUNT), "Welcome",
+    scenarios.pressed(page, "the letter count", lambda: page.click(scenarios.COUNT), "Welcome",
                  "How many Letters ?", "letters")
     # With a result shown: the label drawn again at each ratio, and a press after the change.
     set_ratio(page, shots, 2)
     page.expect_label("letters")
-    road.pressed(page, "the name backwards at 2", lambda: page.click(road.BACKWARDS), "Welcome",
+    scenarios.pressed(page, "the name backwards at 2", lambda: page.click(scenarios.BACKWARDS), "Welcome",
                  "Your name but Backwards", "backwards")
     set_ratio(page, shots, 1)
     page.expect_label("backwards")
-    road.pressed(page, "the letter count at 1 again", lambda: page.click(road.COUNT), "Welcome",
+    scenarios.pressed(page, "the letter count at 1 again", lambda: page.click(scenarios.COUNT), "Welcome",
                  "How many Letters ?", "letters")
     # With the answer dialog open: it stays, takes keys, and the window behind it is whole after.
-    page.click(road.NEXT)
-    page.expect("the answer dialog", road.ASK_TITLE, road.ANSWER_DIALOG, focus=road.PROMPT, dialog=True)
+    page.click(scenarios.NEXT)
+    page.expect("the answer dialog", scenarios.ASK_TITLE, scenarios.ANSWER_DIALOG, focus=scenarios.PROMPT, dialog=True)
     set_ratio(page, shots, 2)
-    page.expect("the answer dialog at 2", road.ASK_TITLE, road.ANSWER_DIALOG, focus=road.PROMPT,
+    page.expect("the answer dialog at 2", scenarios.ASK_TITLE, scenarios.ANSWER_DIALOG, focus=scenarios.PROMPT,
                 dialog=True)
     page.expect_label("letters")  # the window behind the dialog, drawn again
     answer = os.environ.get("TIME_EXPECTED_ANSWER", "1992")
@@ -64,18 +64,18 @@ def scenario(page, shots, name):
     set_ratio(page, shots, 1)
     page.expect_label("letters")
     page.keys(answer[2:])
-    page.expect("the answer typed across the changes", road.ASK_TITLE, road.ANSWER_DIALOG,
-                dialog=True, values={road.PROMPT: answer})
+    page.expect("the answer typed across the changes", scenarios.ASK_TITLE, scenarios.ANSWER_DIALOG,
+                dialog=True, values={scenarios.PROMPT: answer})
     page.keys(Keys.ENTER)
     page.form_up()
     title = page.texts["hour_title"]
-    page.expect("the hour window", title, road.HOUR_WINDOW, focus="Hour")
+    page.expect("the hour window", title, scenarios.HOUR_WINDOW, focus="Hour")
     page.keys("5")
-    road.pressed(page, "Canada to India", lambda: page.click(road.CANADA_TO_INDIA), title,
+    scenarios.pressed(page, "Canada to India", lambda: page.click(scenarios.CANADA_TO_INDIA), title,
                  "Canada to India", "canada_to_india")
     set_ratio(page, shots, 2)
     page.expect_label("canada_to_india")
-    road.pressed(page, "India to UK at 2", lambda: page.click(road.INDIA_TO_UK), title,
+    scenarios.pressed(page, "India to UK at 2", lambda: page.click(scenarios.INDIA_TO_UK), title,
                  "India to UK", "india_to_uk")
 
 
@@ -95,11 +95,11 @@ def main():
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                            env=dict(os.environ, QT_QPA_PLATFORM="offscreen",
                                     QT_SCALE_FACTOR=str(ratio)))
-        page = road.Page(driver, shots[1])
+        page = scenarios.Page(driver, shots[1])
         try:
-            road.open_page(page, address)
+            scenarios.open_page(page, address)
             scenario(page, shots, args.name)
-        except road.Failure as failure:
+        except scenarios.Failure as failure:
             for entry in driver.get_log("browser"):
                 print("console:", entry["message"][:300], file=sys.stderr)
             print(f"zoom: FAIL: {failure}", file=sys.stderr)

@@ -1,15 +1,15 @@
 #!/usr/bin/python3
-"""Roads through the program in its page, in Debian's headless Chromium, as a person takes them:
+"""Scenarios through the program in its page, in Debian's headless Chromium, as a person takes them:
 the mouse on the forms' buttons, the keyboard in the text boxes and the boxes.
 
-  road.py --dist build-web/dist --shots FOLDER --name NAME [--road full|try_again|reader|menu]
+  scenarios.py --dist build-web/dist --shots FOLDER --name NAME [--scenario full|try_again|reader|menu]
 
-full:      type a name, the three tools, Next, the answer in the input box, 5 with "Canada to
+full:      type a name, the three tools, Next, the answer in the input dialog, 5 with "Canada to
            India" and "India to UK", Exit, Yes, and the page that says the program has ended.
 try_again: Next, three wrong answers, the message box's OK, the try-again window, Restart, the
            fresh name form's letter count; then its window closed from its title bar, and the
            ended page's "Start again" brings the name form back.
-reader:    the full road as a screen reader user takes it, through the elements of the page's
+reader:    the full scenario as a screen reader user takes it, through the elements of the page's
            accessibility tree alone: focus given to them, keys on them, presses on them (also the
            same press twice, and presses behind each dialog, which run nothing).
 menu:      a right click on the name box, Select All and Copy from its menu: the name on the
@@ -43,7 +43,7 @@ from selenium.webdriver.common.keys import Keys
 
 # Qt for wasm draws each form with its title bar and a 4-pixel frame; the first client pixel of
 # every form window is here on the page (the window's frame stands at the top left corner of the
-# screen, as road checks).
+# screen, as scenario checks).
 CLIENT = (4, 26)
 FORM_COLOUR = (48, 140, 198)  # the system highlight colour the name form is painted in
 # Where the labels stand in their windows, in pixels (the forms' twips / 15).
@@ -79,11 +79,11 @@ class Failure(Exception):
     pass
 
 
-class RoadTimeout(Failure):
+class ScenarioTimeout(Failure):
     pass
 
 
-ROAD_LIMIT = int(os.environ.get("TIME_WEB_ROAD_LIMIT", "240"))
+SCENARIO_LIMIT = int(os.environ.get("TIME_WEB_SCENARIO_LIMIT", "240"))
 
 
 # The controls of each window, in their order in the accessibility tree (the order they are made
@@ -208,7 +208,7 @@ class Page:
             (count, largest), offset = best
             raise Failure(f"the label of step {step} does not show what the Linux build drew: "
                           f"at best {count} pixels differ, by up to {largest}, {offset} off its place")
-        print(f"road: {step}: the label shows what Linux shows")
+        print(f"scenario: {step}: the label shows what Linux shows")
 
 
 # Notes every text the page's loading notice shows, and the page's title, from before the page's
@@ -243,7 +243,7 @@ def open_page(page, address):
     if not any(text.startswith("Downloading") for text in texts):
         raise Failure(f"while loading, the page said {texts}")
     page.form_up()
-    print(f"road: the page is titled and has its icon; while loading it said {texts}")
+    print(f"scenario: the page is titled and has its icon; while loading it said {texts}")
 
 
 def ended(page):
@@ -251,7 +251,7 @@ def ended(page):
     text = page.driver.find_element("id", "ended").text
     if "has ended" not in text or "Start again" not in text:
         raise Failure(f"the ended page reads {text!r}")
-    print("road: the page says the program has ended")
+    print("scenario: the page says the program has ended")
 
 
 def pressed(page, step, press, window, button, label):
@@ -321,7 +321,7 @@ def try_again(page, name):
     page.expect("the fresh name form", "Welcome", NAME_FORM, values={"Name": PREFILLED})
     pressed(page, "the fresh letter count", lambda: page.click(COUNT), "Welcome",
             "How many Letters ?", "fresh_letters")
-    # The close box at the title bar's right end: the only window goes, and the program with it.
+    # The close button at the title bar's right end: the only window goes, and the program with it.
     corner = CLIENT[0] + 312 - 12, CLIENT[1] - 13
     actions = ActionBuilder(page.driver)
     actions.pointer_action.move_to_location(*corner).click()
@@ -332,7 +332,7 @@ def try_again(page, name):
     page.form_up()
     page.click(COUNT)
     page.expect_label("fresh_letters")
-    print("road: Start again brought a fresh name form")
+    print("scenario: Start again brought a fresh name form")
 
 
 # Where the menus' entries stand from the point of the right click that opened them (a menu opens
@@ -377,14 +377,14 @@ def menu(page, name):
     copied = copy_from_menu(page, NAME_BOX, TEXT_BOX_MENU)
     if copied != name:
         raise Failure(f"Copy from the name box's menu put {copied!r} on the clipboard")
-    print(f"road: the name box's menu copied {copied!r} to the system clipboard")
+    print(f"scenario: the name box's menu copied {copied!r} to the system clipboard")
     # The menu is gone and the program goes on: the letter count of the same name.
     pressed(page, "the letter count after the menu", lambda: page.click(COUNT), "Welcome",
             "How many Letters ?", "letters")
     copied = copy_from_menu(page, RESULT, LABEL_MENU)
     if copied != page.texts["letters"]:
         raise Failure(f"Copy from the result's menu put {copied!r} on the clipboard")
-    print(f"road: the result's menu copied {copied!r} to the system clipboard")
+    print(f"scenario: the result's menu copied {copied!r} to the system clipboard")
 
 
 def nothing_behind(page, step, held, names, dialog, controls):
@@ -399,11 +399,11 @@ def nothing_behind(page, step, held, names, dialog, controls):
         raise Failure(f"{step}: the dialog's controls changed: {page.tree.ids()}")
     if page.announced() != before:
         raise Failure(f"{step}: announced {page.tree.announcements()[before:]}")
-    print(f"road: {step}: nothing ran")
+    print(f"scenario: {step}: nothing ran")
 
 
 def reader(page, name):
-    """The full road through the accessibility tree's elements alone."""
+    """The full scenario through the accessibility tree's elements alone."""
     tree = page.tree
 
     def focus(kind, control, window, controls):
@@ -470,7 +470,7 @@ def reader(page, name):
     snapshot = tree.snapshot()
     if snapshot.window is not None or snapshot.title != "Zonavel for Velquari's":
         raise Failure("the ended page still shows a window: " + snapshot.describe())
-    print("road: the ended page shows no window and has the page's own title")
+    print("scenario: the ended page shows no window and has the page's own title")
 
 
 def main():
@@ -478,33 +478,33 @@ def main():
     parser.add_argument("--dist", required=True)
     parser.add_argument("--shots", required=True)
     parser.add_argument("--name", default="Alice")
-    parser.add_argument("--road", choices=("full", "try_again", "reader", "menu"), default="full")
+    parser.add_argument("--scenario", choices=("full", "try_again", "reader", "menu"), default="full")
     args = parser.parse_args()
 
     # A page that hangs (a press that ran behind a dialog can leave it stuck) holds every
-    # WebDriver call: the road ends at its time limit instead.
+    # WebDriver call: the scenario ends at its time limit instead.
     def out_of_time(*_):
-        raise RoadTimeout(f"the road did not finish within {ROAD_LIMIT} s")
+        raise ScenarioTimeout(f"the scenario did not finish within {SCENARIO_LIMIT} s")
     signal.signal(signal.SIGALRM, out_of_time)
-    signal.alarm(ROAD_LIMIT)
+    signal.alarm(SCENARIO_LIMIT)
     with browser.serve(args.dist) as address, browser.chromium() as driver:
         page = Page(driver, args.shots)
         try:
             open_page(page, address)
-            roads = {"full": full, "try_again": try_again, "reader": reader, "menu": menu}
-            roads[args.road](page, args.name)
+            scenarios = {"full": full, "try_again": try_again, "reader": reader, "menu": menu}
+            scenarios[args.scenario](page, args.name)
         except Failure as failure:
-            if isinstance(failure, RoadTimeout):
+            if isinstance(failure, ScenarioTimeout):
                 browser.kill(driver)
             else:
-                driver.save_screenshot(os.path.join(args.shots, f"failed-{args.road}.png"))
+                driver.save_screenshot(os.path.join(args.shots, f"failed-{args.scenario}.png"))
                 for entry in driver.get_log("browser"):
                     print("console:", entry["message"][:300], file=sys.stderr)
-            print(f"road {args.road}: FAIL: {failure}", file=sys.stderr)
+            print(f"scenario {args.scenario}: FAIL: {failure}", file=sys.stderr)
             return 1
         finally:
             signal.alarm(0)
-    print(f"road {args.road}: passed")
+    print(f"scenario {args.scenario}: passed")
     return 0
 
 
