@@ -201,6 +201,18 @@ bool tabTo(QWidget *control)
     return control->hasFocus();
 }
 
+// A row a colour scheme and text box: the name and hour boxes and the input dialog's field.
+void addTextBoxRows()
+{
+    QTest::addColumn<int>("scheme");
+    QTest::addColumn<Window>("window");
+    const char *const boxNames[] = { "name box", "hour box", "", "input dialog field" };
+    for (int s = 0; s < 3; ++s) {
+        for (const Window window : { Window::Name, Window::Hour, Window::InputDialog })
+            QTest::addRow("%s, %s", schemeNames[s], boxNames[int(window)]) << s << window;
+    }
+}
+
 } // namespace
 
 class TstKeyboardUse
@@ -417,13 +429,7 @@ void TstKeyboardUse::buttonBoundariesStandOut()
 
 void TstKeyboardUse::textBoxBoundariesStandOut_data()
 {
-    QTest::addColumn<int>("scheme");
-    QTest::addColumn<Window>("window");
-    const char *const boxNames[] = { "name box", "hour box", "", "input dialog field" };
-    for (int s = 0; s < 3; ++s) {
-        for (const Window window : { Window::Name, Window::Hour, Window::InputDialog })
-            QTest::addRow("%s, %s", schemeNames[s], boxNames[int(window)]) << s << window;
-    }
+    addTextBoxRows();
 }
 
 // Without the focus, where nothing else marks the box out.
@@ -447,13 +453,7 @@ void TstKeyboardUse::textBoxBoundariesStandOut()
 
 void TstKeyboardUse::caretStandsOut_data()
 {
-    QTest::addColumn<int>("scheme");
-    QTest::addColumn<Window>("window");
-    const char *const boxNames[] = { "name box", "hour box", "", "input dialog field" };
-    for (int s = 0; s < 3; ++s) {
-        for (const Window window : { Window::Name, Window::Hour, Window::InputDialog })
-            QTest::addRow("%s, %s", schemeNames[s], boxNames[int(window)]) << s << window;
-    }
+    addTextBoxRows();
 }
 
 void TstKeyboardUse::caretStandsOut()
