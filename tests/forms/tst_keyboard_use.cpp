@@ -120,6 +120,23 @@ Change measureChange(const QImage &with, const QImage &without, const QRect &are
     return change;
 }
 
+// The weakest of edge(at, inward step) along the four sides of r, corners left out (the style
+// rounds them).
+template<typename Edge> double weakestAlongSides(QRect r, const Edge &edge)
+{
+    constexpr int corner = 5;
+    double weakest = 21;
+    for (int x = r.left() + corner; x <= r.right() - corner; ++x) {
+        weakest = std::min(weakest, edge(QPoint(x, r.top()), QPoint(0, 1)));
+        weakest = std::min(weakest, edge(QPoint(x, r.bottom()), QPoint(0, -1)));
+    }
+    for (int y = r.top() + corner; y <= r.bottom() - corner; ++y) {
+        weakest = std::min(weakest, edge(QPoint(r.left(), y), QPoint(1, 0)));
+        weakest = std::min(weakest, edge(QPoint(r.right(), y), QPoint(-1, 0)));
+    }
+    return weakest;
+}
+
 // The weakest contrast against the window's colour of a button's edge: along the middle of each
 // side, the first pixel in from the outside that is not the window's colour.
 double boundaryContrast(const QImage &image, const QRect &button, const QColor &window)
@@ -132,17 +149,7 @@ double boundaryContrast(const QImage &image, const QRect &button, const QColor &
         }
         return 1.0; // the window's colour goes on into the button
     };
-    constexpr int corner = 5;
-    double weakest = 21;
-    for (int x = button.left() + corner; x <= button.right() - corner; ++x) {
-        weakest = std::min(weakest, edge({ x, button.top() }, { 0, 1 }));
-        weakest = std::min(weakest, edge({ x, button.bottom() }, { 0, -1 }));
-    }
-    for (int y = button.top() + corner; y <= button.bottom() - corner; ++y) {
-        weakest = std::min(weakest, edge({ button.left(), y }, { 1, 0 }));
-        weakest = std::min(weakest, edge({ button.right(), y }, { -1, 0 }));
-    }
-    return weakest;
+    return weakestAlongSides(button, edge);
 }
 
 // The weakest contrast against the window's colour of a text box's edge: along the middle of each
@@ -158,17 +165,7 @@ double textBoxBoundaryContrast(
             strongest = std::max(strongest, contrastRatio(image.pixelColor(at), window));
         return strongest;
     };
-    constexpr int corner = 5;
-    double weakest = 21;
-    for (int x = box.left() + corner; x <= box.right() - corner; ++x) {
-        weakest = std::min(weakest, edge({ x, box.top() }, { 0, 1 }));
-        weakest = std::min(weakest, edge({ x, box.bottom() }, { 0, -1 }));
-    }
-    for (int y = box.top() + corner; y <= box.bottom() - corner; ++y) {
-        weakest = std::min(weakest, edge({ box.left(), y }, { 1, 0 }));
-        weakest = std::min(weakest, edge({ box.right(), y }, { -1, 0 }));
-    }
-    return weakest;
+    return weakestAlongSides(box, edge);
 }
 
 // Where the control lies in its window's picture, in the picture's own pixels.
