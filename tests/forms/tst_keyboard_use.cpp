@@ -245,6 +245,12 @@ private:
     // The form's window shown and active; nullptr for the input dialog, which lookAt opens.
     QWidget *open(Window which);
     QWidget *control(Window which, QWidget *window, const QString &name);
+    // The window's text box: the name or hour box, or the input dialog's field.
+    QWidget *textBox(Window which, QWidget *window)
+    {
+        return control(which, window,
+            which == Window::InputDialog ? QStringLiteral("field") : QStringLiteral("txtFinal"));
+    }
     // Runs look on the window: a form's shown and active, or the program's real input dialog,
     // closed afterwards.
     void lookAt(Window which, const std::function<void(QWidget *)> &look);
@@ -436,8 +442,7 @@ void TstKeyboardUse::textBoxBoundariesStandOut()
     startIn(scheme);
     QFETCH(Window, window);
     const auto check = [&](QWidget *shown) {
-        QWidget *box = control(window, shown,
-            window == Window::InputDialog ? QStringLiteral("field") : QStringLiteral("txtFinal"));
+        QWidget *box = textBox(window, shown);
         QVERIFY(box);
         shown->findChild<QPushButton *>()->setFocus();
         QVERIFY(!box->hasFocus());
@@ -459,8 +464,7 @@ void TstKeyboardUse::caretStandsOut()
     startIn(scheme);
     QFETCH(Window, window);
     const auto check = [&](QWidget *shown) {
-        QWidget *box = control(window, shown,
-            window == Window::InputDialog ? QStringLiteral("field") : QStringLiteral("txtFinal"));
+        QWidget *box = textBox(window, shown);
         QVERIFY(box);
         // An empty box: the caret stands alone.
         if (auto *line = qobject_cast<QLineEdit *>(box))
