@@ -15,15 +15,14 @@ the same cycles in-process, far faster.
 
 import argparse
 import os
-import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                                 "tests", "e2e"))
 
 import harness
+import private_session  # from tests/support, which harness puts on the path
 import time_e2e
 
 CONVERSIONS = ["Canada to India", "India to Canada", "India to UK", "UK to India",
@@ -83,18 +82,7 @@ def soak(p, config, args):
 def outer():
     """Runs the soak under dbus-run-session with a runtime directory of its own, as the
     end-to-end scenarios run, and ends what is left of its process group afterwards."""
-    runtime = tempfile.TemporaryDirectory(prefix="time-soak-runtime-")
-    env = dict(os.environ, TIME_E2E_INNER="1", XDG_RUNTIME_DIR=runtime.name)
-    for name in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"):
-        env.pop(name, None)
-    with runtime:
-        child = subprocess.Popen(["dbus-run-session", "--", sys.executable,
-                                  os.path.abspath(__file__), *sys.argv[1:]],
-                                 env=env, stdin=subprocess.DEVNULL, start_new_session=True)
-        try:
-            return child.wait()
-        finally:
-            time_e2e.stop_group(child.pid)
+    return private_session.run_again("time-soak-runtime-")
 
 
 def main():
@@ -105,7 +93,7 @@ def main():
     parser.add_argument("--warm-cycles", type=int, default=100)
     parser.add_argument("--warm-conversions", type=int, default=1000)
     args = parser.parse_args()
-    if os.environ.get("TIME_E2E_INNER") != "1":
+    if not private_session.inside():
         return outer()
     config = time_e2e.program_config(args)
     return harness.run(lambda program: soak(program, config, args), args.program)

@@ -14,14 +14,12 @@ import glob
 import importlib.util
 import os
 import shutil
-import signal
-import subprocess
 import sys
-import tempfile
 import time
 
 import harness
 import needs  # from tests/support, which harness puts on the path
+import private_session
 from harness import check
 from screen_reader import ScreenReader
 
@@ -430,41 +428,11 @@ def outer(args):
     code = needs.missing_exit_code(missing_for(args.scenario))
     if code is not None:
         return code
-    # A runtime directory of the scenario's own: the accessibility bus puts its socket there, and
-    # scenarios running side by side must not share one.
-    runtime = tempfile.TemporaryDirectory(prefix="time-e2e-runtime-")
-    env = dict(os.environ, TIME_E2E_INNER="1", XDG_RUNTIME_DIR=runtime.name)
-    for name in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS",
-                 "AT_SPI_BUS_ADDRESS"):
-        env.pop(name, None)
-    with runtime, tempfile.TemporaryFile() as log:
-        # Output goes to a file, not a pipe: a bus daemon that lingers must not hold up the test.
-        child = subprocess.Popen(
-            ["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), *sys.argv[1:]],
-            env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
-            start_new_session=True)
-        try:
-            code = child.wait(SCENARIO_LIMIT)
-        except subprocess.TimeoutExpired:
-            code = None
-        finally:
-            stop_group(child.pid)
-        log.seek(0)
-        sys.stdout.write(log.read().decode("utf-8", errors="replace"))
+    code = private_session.run_again("time-e2e-runtime-", SCENARIO_LIMIT)
     if code is None:
         print(f"FAILED: the scenario did not finish within {SCENARIO_LIMIT} s", file=sys.stderr)
         return 1
     return code
-
-
-def stop_group(pgid):
-    """Ends what is left of the scenario's own process group: first politely, then for good."""
-    for sig in (signal.SIGTERM, signal.SIGKILL):
-        try:
-            os.killpg(pgid, sig)
-        except ProcessLookupError:
-            return
-        time.sleep(0.2)
 
 
 def add_program_arguments(parser):
@@ -485,7 +453,7 @@ def main():
     add_program_arguments(parser)
     parser.add_argument("--scenario", required=True, choices=sorted(SCENARIOS))
     args = parser.parse_args()
-    if os.environ.get("TIME_E2E_INNER") == "1":
+    if private_session.inside():
         return inner(args)
     return outer(args)
 

@@ -16,11 +16,8 @@ gives the texts Linux writes.
 import argparse
 import os
 import shutil
-import signal
-import subprocess
 import sys
 import tempfile
-import time
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, here)
@@ -28,6 +25,7 @@ sys.path.insert(0, os.path.join(here, "..", "e2e"))
 sys.path.insert(0, os.path.join(here, "..", "support"))
 import harness
 import needs
+import private_session
 import xvfb
 
 SCENARIO_LIMIT = 180
@@ -123,28 +121,7 @@ def outer():
     code = needs.missing_exit_code(missing())
     if code is not None:
         return code
-    runtime = tempfile.TemporaryDirectory(prefix="time-web-orca-runtime-")
-    env = dict(os.environ, TIME_ORCA_INNER="1", XDG_RUNTIME_DIR=runtime.name)
-    for name in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"):
-        env.pop(name, None)
-    with runtime, tempfile.TemporaryFile() as log:
-        child = subprocess.Popen(
-            ["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), *sys.argv[1:]],
-            env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
-            start_new_session=True)
-        try:
-            code = child.wait(SCENARIO_LIMIT)
-        except subprocess.TimeoutExpired:
-            code = None
-        finally:
-            for sig in (signal.SIGTERM, signal.SIGKILL):
-                try:
-                    os.killpg(child.pid, sig)
-                except ProcessLookupError:
-                    break
-                time.sleep(0.2)
-        log.seek(0)
-        sys.stdout.write(log.read().decode("utf-8", errors="replace"))
+    code = private_session.run_again("time-web-orca-runtime-", SCENARIO_LIMIT)
     if code is None:
         print(f"orca page: FAIL: not finished within {SCENARIO_LIMIT} s", file=sys.stderr)
         return 1
@@ -157,7 +134,7 @@ def main():
     parser.add_argument("--shots", required=True)
     parser.add_argument("--name", default="Alice")
     args = parser.parse_args()
-    if os.environ.get("TIME_ORCA_INNER") == "1":
+    if private_session.inside():
         return inner(args)
     return outer()
 
