@@ -110,8 +110,7 @@ def main():
                     scenario(page, touch)
                     print(f"input {screen}: passed")
                 except scenarios.Failure as failure:
-                    for entry in driver.get_log("browser"):
-                        print("console:", entry["message"][:300], file=sys.stderr)
+                    scenarios.print_console(driver)
                     print(f"input {screen}: FAIL: {failure}", file=sys.stderr)
                     failed += 1
     return 1 if failed else 0

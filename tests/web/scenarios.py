@@ -79,6 +79,12 @@ class Failure(Exception):
     pass
 
 
+def print_console(driver):
+    """The page's console, for a failure's report."""
+    for entry in driver.get_log("browser"):
+        print("console:", entry["message"][:300], file=sys.stderr)
+
+
 class ScenarioTimeout(Failure):
     pass
 
@@ -498,8 +504,7 @@ def main():
                 browser.kill(driver)
             else:
                 driver.save_screenshot(os.path.join(args.shots, f"failed-{args.scenario}.png"))
-                for entry in driver.get_log("browser"):
-                    print("console:", entry["message"][:300], file=sys.stderr)
+                print_console(driver)
             print(f"scenario {args.scenario}: FAIL: {failure}", file=sys.stderr)
             return 1
         finally:

@@ -126,8 +126,7 @@ def main():
                 except scenarios.Failure as failure:
                     driver.save_screenshot(
                         os.path.join(args.shots, f"failed-small-{width}x{height}.png"))
-                    for entry in driver.get_log("browser"):
-                        print("console:", entry["message"][:300], file=sys.stderr)
+                    scenarios.print_console(driver)
                     print(f"small screen {width} x {height}: FAIL: {failure}", file=sys.stderr)
                     failed += 1
     return 1 if failed else 0

@@ -100,8 +100,7 @@ def main():
             scenarios.open_page(page, address)
             scenario(page, shots, args.name)
         except scenarios.Failure as failure:
-            for entry in driver.get_log("browser"):
-                print("console:", entry["message"][:300], file=sys.stderr)
+            scenarios.print_console(driver)
             print(f"zoom: FAIL: {failure}", file=sys.stderr)
             return 1
     print("zoom: passed")
