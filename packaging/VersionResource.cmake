@@ -3,6 +3,7 @@
 # Works in script mode too, so a test can drive it with awkward settings.
 set(TIME_RC_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/windows/time.rc.in)
 set(TIME_RC_ICON ${CMAKE_CURRENT_LIST_DIR}/time.ico)
+set(TIME_RC_MANIFEST ${CMAKE_CURRENT_LIST_DIR}/windows/time.exe.manifest)
 
 function(time_rc_string out text)
     # RC string literals: a backslash escapes, a quote is written twice.
