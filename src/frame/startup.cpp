@@ -8,6 +8,10 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -182,6 +186,14 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
 
 std::unique_ptr<QApplication> createApplication(int &argc, char **argv)
 {
+#ifdef Q_OS_WIN
+    // A DLL named without a path is looked for beside time.exe first, where anyone who can write
+    // to that folder (Downloads, say) could put one of the same name. From here on only System32
+    // is searched: Qt's libraries load the system DLLs they use there at first call (they are
+    // delay-loaded, see scripts/build-windows), Qt loads its plugins by their full path, and the
+    // DLLs of time.exe's folder that they import are loaded already.
+    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+#endif
     platformRequest() = requestedPlatform(argc, argv);
     const QtMessageHandler previous = qInstallMessageHandler(holdMessage);
     auto app = std::make_unique<QApplication>(argc, argv);
