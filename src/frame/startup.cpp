@@ -71,9 +71,8 @@ PlatformRequest requestedPlatform(int argc, char **argv)
         request.origin = QStringLiteral("QT_QPA_PLATFORM");
         spec = qEnvironmentVariable("QT_QPA_PLATFORM");
     }
-    static const char *const takesValue[]
-        = { "-platformpluginpath", "-platformtheme", "-qwindowgeometry", "-qwindowtitle",
-              "-qwindowicon" };
+    static const char *const takesValue[] = { "-platformpluginpath", "-platformtheme",
+        "-qwindowgeometry", "-qwindowtitle", "-qwindowicon" };
     for (int i = 1; i < argc; ++i) {
         if (!argv[i] || argv[i][0] != '-')
             continue;
