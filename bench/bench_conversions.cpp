@@ -9,12 +9,12 @@
 
 namespace {
 
-using hour_conversion::Conversion;
-using hour_conversion::conversionSentence;
+using core::Conversion;
+using core::conversionSentence;
 
 void convert(benchmark::State &state, const char16_t *button)
 {
-    const Conversion *row = hour_conversion::findConversion(QStringView(button));
+    const Conversion *row = core::findConversion(QStringView(button));
     if (!row) {
         state.SkipWithError("no such button");
         return;
@@ -54,7 +54,7 @@ void BM_LeadingNumber(benchmark::State &state)
 {
     const QString typed = QStringLiteral("12.30 pm");
     for (auto _ : state)
-        benchmark::DoNotOptimize(hour_conversion::leadingNumber(typed));
+        benchmark::DoNotOptimize(core::leadingNumber(typed));
 }
 BENCHMARK(BM_LeadingNumber);
 
@@ -64,7 +64,7 @@ void BM_LeadingNumberLong(benchmark::State &state)
     const QString typed = QStringLiteral("0.") + QString(int(state.range(0)), QLatin1Char('3'))
         + QStringLiteral("e1");
     for (auto _ : state)
-        benchmark::DoNotOptimize(hour_conversion::leadingNumber(typed));
+        benchmark::DoNotOptimize(core::leadingNumber(typed));
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_LeadingNumberLong)->RangeMultiplier(10)->Range(100, 100000)->Complexity();
@@ -73,7 +73,7 @@ void BM_SingleToText(benchmark::State &state)
 {
     const float value = 17.8f;
     for (auto _ : state) {
-        QString text = hour_conversion::singleToText(value);
+        QString text = core::singleToText(value);
         benchmark::DoNotOptimize(text);
     }
 }
@@ -83,7 +83,7 @@ void BM_DoubleToText(benchmark::State &state)
 {
     const double value = 3.14159265;
     for (auto _ : state) {
-        QString text = hour_conversion::doubleToText(value);
+        QString text = core::doubleToText(value);
         benchmark::DoNotOptimize(text);
     }
 }

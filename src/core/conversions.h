@@ -7,7 +7,7 @@
 
 #include <array>
 
-namespace hour_conversion {
+namespace core {
 
 enum class Operation { Add, Subtract };
 
@@ -44,4 +44,4 @@ const Conversion *findConversion(QStringView button);
 // difference, and the floating-point error when a single-precision hour becomes infinite.
 QString conversionSentence(const Conversion &row, QStringView typed);
 
-} // namespace hour_conversion
+} // namespace core

@@ -2,7 +2,7 @@
 // argument order and their failure can be checked on their own.
 #pragma once
 
-namespace hour_conversion {
+namespace core {
 
 // first + second into result, which is written only when the sum is finite; otherwise raises the
 // floating-point error.
@@ -11,4 +11,4 @@ void AddHours(float &first, float &second, float &result);
 // raises the floating-point error.
 void SubtractHours(float &first, float &second, float &result);
 
-} // namespace hour_conversion
+} // namespace core
