@@ -30,6 +30,9 @@ protected:
     void onLoad() override;
 
 private:
+    void addConversionButtons(QWidget *window);
+    void addHourBox(QWidget *window);
+    void addResult(QWidget *window);
     void convert(const core::Conversion &row);
     void confirmExit();
 
