@@ -136,7 +136,7 @@ void HourConversionForm::addResult(QWidget *window)
 
 void HourConversionForm::onLoad()
 {
-    frmForm1().window()->setWindowTitle(welcomeCaption(Module1::strUserName));
+    window()->setWindowTitle(welcomeCaption(Module1::strUserName));
 }
 
 QPushButton *HourConversionForm::conversionButton(QStringView caption) const
