@@ -1,6 +1,7 @@
 // The cost of one button press of the hour conversion window, from the typed text to the whole
 // caption, for each way a row computes; and of the number conversions alone.
 #include "core/conversions.h"
+#include "core/conversions_p.h"
 #include "core/number_text.h"
 
 #include <QString>
