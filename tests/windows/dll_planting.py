@@ -22,6 +22,7 @@ import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from drive_time_exe import Desktop, Failure  # noqa: E402
+from polling import poll_until  # noqa: E402  (tests/support, which drive_time_exe puts on the path)
 
 HERE = pathlib.Path(__file__).resolve().parent
 CC = "x86_64-w64-mingw32-gcc-posix"
@@ -84,12 +85,15 @@ class Planting(unittest.TestCase):
             proc = subprocess.Popen([ARGS.wine, str(folder / "time.exe")], cwd=folder, env=env,
                                     stdout=subprocess.DEVNULL, stderr=stderr)
             try:
-                # A planted DLL that runs makes the program fail at its first call into it.
-                deadline = time.monotonic() + WAIT
-                while "Welcome" not in desktop.windows() and not self.ran():
-                    if proc.poll() is not None or time.monotonic() > deadline:
-                        raise Failure(f"no name form; the X server shows {list(desktop.windows())}")
-                    time.sleep(0.1)
+                # A planted DLL that runs makes the program fail at its first call into it: the
+                # wait ends at its marker too.
+                def form_or_marker():
+                    if proc.poll() is not None:
+                        raise Failure(f"time.exe ended (code {proc.returncode}) before its form")
+                    return "Welcome" in desktop.windows() or self.ran()
+
+                poll_until("the name form", form_or_marker, WAIT, interval=0.1, error=Failure,
+                           detail=lambda: f"the X server shows {list(desktop.windows())}")
                 self.assertEqual(self.ran(), [], "planted DLLs ran in time.exe")
                 # Drawn once over, in the native style, before it is closed.
                 time.sleep(1)
