@@ -11,7 +11,6 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 #include <private/qguiapplication_p.h>
-
 #include <string>
 
 // Qt 6.4 for wasm has no bridge to the browser's accessibility tree. This one hands the page a
@@ -137,7 +136,8 @@ void refresh()
     }
     val tree = val::object();
     tree.set("id", QAccessible::uniqueId(top));
-    tree.set("key", std::to_string(QAccessible::uniqueId(top)) + '.'
+    tree.set("key",
+        std::to_string(QAccessible::uniqueId(top)) + '.'
             + std::to_string(showings().value(window)));
     tree.set("title", utf8(window->windowTitle()));
     const QAccessible::Role role = top->role();
@@ -181,12 +181,11 @@ void queueRefresh()
 void onAccessibilityUpdate(QAccessibleEvent *event)
 {
     if (event->type() == QAccessible::ObjectShow) {
-        if (QObject *object = event->object(); object && object->isWidgetType()
-            && static_cast<QWidget *>(object)->isWindow())
-        {
+        if (QObject *object = event->object();
+            object && object->isWidgetType() && static_cast<QWidget *>(object)->isWindow()) {
             if (!showings().contains(object))
-                QObject::connect(object, &QObject::destroyed, qApp,
-                    [object] { showings().remove(object); });
+                QObject::connect(
+                    object, &QObject::destroyed, qApp, [object] { showings().remove(object); });
             showings().insert(object, ++nextShowing);
         }
         // platform::announce() shows a notification for each result, the same words again too.
