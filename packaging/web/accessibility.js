@@ -95,8 +95,12 @@ window.timeAccessibility = (() => {
       element.setSelectionRange(control.selectionStart, control.selectionEnd, direction);
   }
 
-  function followFocus(changed) {
-    const element = elements().get(programFocus) || (shown && shown.element);
+  // With fallback, a window without a focused control takes the focus itself (when the focus
+  // went with the window before), so that it is heard; it is not focused sooner, as its
+  // control has the focus a moment later, and a screen reader's caret left in the window would
+  // draw the reader back there.
+  function followFocus(changed, fallback = false) {
+    const element = elements().get(programFocus) || (fallback && shown && shown.element);
     const active = document.activeElement;
     const inProgram = !active || active === document.body || active === canvas ||
                       root.contains(active);
@@ -104,9 +108,11 @@ window.timeAccessibility = (() => {
       return;
     if (!changed && shown.element.contains(active) && active !== shown.element)
       return;
-    // A window without a focused control takes the focus itself, so that it is heard.
+    // Once a control has it, the window takes it no more.
     if (element === shown.element)
       element.tabIndex = -1;
+    else
+      shown.element.removeAttribute("tabindex");
     element.focus({ preventScroll: true });
   }
 
@@ -128,13 +134,29 @@ window.timeAccessibility = (() => {
       element.setAttribute("role", tree.alert ? "alertdialog" : "dialog");
     }
     element.setAttribute("aria-labelledby", title.id);
+    // Keys on the window itself (while it has the focus) are the program's too.
+    element.addEventListener("keydown", (event) => {
+      if (event.target === element)
+        keyDown(event);
+    });
+    element.addEventListener("keyup", (event) => {
+      if (event.target === element)
+        keyUp(event);
+    });
     return { key: tree.key, element, title, controls: new Map() };
   }
 
   function removeWindow(old) {
+    // The document's selection left in the old window would move into the new one as the old
+    // goes, and Firefox tells of that as a caret moved there, to which Orca moves silently.
+    const selection = document.getSelection();
+    if (selection && selection.rangeCount && old.element.contains(selection.anchorNode))
+      selection.removeAllRanges();
     old.element.remove();
     if (!shown)
       root.hidden = true;
+    else if (document.activeElement === document.body || !document.activeElement)
+      followFocus(true, true);
   }
 
   function update(tree) {

@@ -166,10 +166,10 @@ class Listener:
     def heard(self):
         return [spaced(words) for words in self.orca.said()]
 
-    def hear(self, what, *parts, times=1, together=True):
-        """Waits until one utterance since the mark holds every part (spaces as one), times
-        utterances when times is given, and no more of them after a moment; or with
-        together=False, each part in an utterance of its own, in that order."""
+    def hear(self, what, *parts, times=None, together=True):
+        """Waits until one utterance since the mark holds every part (spaces as one); with
+        times, until exactly that many do, and no more after a moment; with together=False,
+        until each part is in an utterance, in that order."""
         wanted = [spaced(part) for part in parts]
 
         def matching():
@@ -185,16 +185,18 @@ class Listener:
 
         try:
             self.orca.wait(f"Orca to say {' … '.join(wanted)!r} {what}",
-                           lambda: len(matching()) >= times, harness.STEP)
+                           lambda: len(matching()) >= (times or 1), harness.STEP)
         except harness.Failure as failure:
             raise harness.Failure(f"{failure}; it said {self.heard()}") from None
-        # Nothing more comes of the same key.
-        time.sleep(harness.SETTLE * 2)
         found = matching()
-        if len(found) != times:
+        if times is not None:
+            # Nothing more comes of the same key.
+            time.sleep(harness.SETTLE * 2)
+            found = matching()
+        if times is not None and len(found) != times:
             raise harness.Failure(f"Orca said {' … '.join(wanted)!r} {len(found)} times {what}, "
                                   f"not {times}: {self.heard()}")
-        print(f"orca page: {what}: heard {found[0]!r}" + (f" {times} times" if times > 1 else ""))
+        print(f"orca page: {what}: heard {found[0]!r}" + (f" {times} times" if (times or 1) > 1 else ""))
 
 
 def walk(keys, orca, texts):
@@ -202,7 +204,9 @@ def walk(keys, orca, texts):
     try-again window, then the right one and a conversion."""
     listen = Listener(orca)
 
-    def step(combo, what, *parts, times=1):
+    def step(combo, what, *parts, times=None):
+        # A person hears out what the last key did before the next.
+        listen.quiet()
         listen.mark()
         for key in combo if isinstance(combo, list) else [combo]:
             keys.press(key)
@@ -211,10 +215,10 @@ def walk(keys, orca, texts):
     # The dialog's role, title and text in one utterance, then its focused text box.
     dialog_parts = [ASK_TITLE, "dialog", PROMPT]
 
-    # The name form as the page starts: its title (the window's, or the page's, which follows it,
-    # when Orca reads the page as it finishes loading) and its focused text box.
-    listen.hear("as the page starts", "Welcome")
-    listen.hear("as the page starts", "Name entry")
+    # The name form as Orca finds the page: its title (the page's, which follows the window's,
+    # in the browser's window title) and its focused text box.
+    listen.hear("as Orca starts", "Welcome")
+    listen.hear("as Orca starts", "Name entry")
     # Typed into the name box: all of it replaced by the name.
     listen.mark()
     keys.press("ctrl+a")
@@ -229,7 +233,7 @@ def walk(keys, orca, texts):
     letters = texts["letters"]
     listen.mark()
     keys.press("space")
-    listen.hear("as the result shows", letters)
+    listen.hear("as the result shows", letters, times=1)
     keys.press("space")
     listen.hear("as the same result shows again", letters, times=2)
 
@@ -265,9 +269,38 @@ def walk(keys, orca, texts):
     sentence = texts["canada_to_india"]
     listen.mark()
     keys.press("space")
-    listen.hear("as the result shows", sentence)
+    listen.hear("as the result shows", sentence, times=1)
     keys.press("space")
     listen.hear("as the same result shows again", sentence, times=2)
+
+
+def window_titled(display, title, host):
+    """Waits until a browser window's title starts with title (the page's title follows the
+    program's window)."""
+    from Xlib import X, display as xdisplay
+
+    d = xdisplay.Display(display)
+    root = d.screen().root
+    clients = d.intern_atom("_NET_CLIENT_LIST")
+    name = d.intern_atom("_NET_WM_NAME")
+    utf8 = d.intern_atom("UTF8_STRING")
+
+    def titles():
+        host.expect_alive()
+        listed = root.get_full_property(clients, X.AnyPropertyType)
+        found = []
+        for window in (listed.value if listed else []):
+            value = d.create_resource_object("window", window).get_full_property(name, utf8)
+            if value is not None:
+                found.append(value.value.decode("utf-8", "replace")
+                             if isinstance(value.value, bytes) else str(value.value))
+        return found
+
+    try:
+        harness.wait_for(f"a browser window titled {title!r}",
+                         lambda: any(t.startswith(title) for t in titles()), 60)
+    finally:
+        d.close()
 
 
 def read_texts(shots, name):
@@ -298,8 +331,11 @@ def inner(args):
                                         env=dict(os.environ, HOME=workdir),
                                         stdin=subprocess.DEVNULL, stdout=log, stderr=log))
         with browser.serve(args.dist) as address:
-            orca = ScreenReader(host)
             host.browser = start_browser(args.browser, address, workdir, browser_log)
+            # Orca starts once the page shows the name form, as when a person turns it on: it
+            # then finds the window and its focus by itself.
+            window_titled(xserver.display, "Welcome", host)
+            orca = ScreenReader(host)
             walk(Keyboard(xserver.display), orca, texts)
             orca.mark()
         print(f"orca page ({args.browser}): passed")
