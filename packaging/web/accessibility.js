@@ -26,7 +26,7 @@ window.timeAccessibility = (() => {
   // its title's, and its controls' by the program's accessible id.
   let shown = null;
   let windows = 0;
-  const windowOverlap = 100; // ms
+  const windowOverlap = 1000; // ms
   // Firefox on Linux makes an ARIA dialog a window of its own on the accessibility bus, and Orca
   // 43 takes the window events that come of it for a change of application, which turns its
   // focus mode off: the digits typed into the dialog's text box go to Orca's heading commands.
@@ -232,9 +232,13 @@ window.timeAccessibility = (() => {
     if (focused)
       followSelection(focused);
     // Firefox tells of the old window's removal before the focus, after which Orca takes the new
-    // focus as known and does not read the new window: the old one goes a moment later.
-    if (old)
+    // focus as known and does not read the new window; and Orca reads nothing of a focus that
+    // comes after the control focused before went, as it may take a while to come to it. The old
+    // window goes a second later.
+    if (old) {
+      old.element.removeAttribute("aria-modal");
       setTimeout(() => removeWindow(old), windowOverlap);
+    }
   }
 
   // Screen readers drop a message equal to the one before, whichever region carries it: every
