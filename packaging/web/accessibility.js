@@ -176,55 +176,55 @@ window.timeAccessibility = (() => {
       old = shown;
       shown = makeWindow(tree);
     }
-    const window = shown.element;
+    const element = shown.element;
     if (tree.modal)
-      window.setAttribute("aria-modal", "true");
+      element.setAttribute("aria-modal", "true");
     else
-      window.removeAttribute("aria-modal");
+      element.removeAttribute("aria-modal");
     if (shown.title.textContent !== tree.title)
       shown.title.textContent = tree.title;
     place(shown.title, { x: 0, y: 0, width: tree.width, height: tree.titleHeight }, { x: 0, y: 0 });
     document.title = tree.title || pageTitle;
     // The window's element covers the window, frame included; its controls are placed in it.
-    place(window, tree, { x: 0, y: 0 });
+    place(element, tree, { x: 0, y: 0 });
     const controls = shown.controls;
     const seen = new Set();
     const texts = [];
     let previous = shown.title;
     for (const control of tree.controls) {
-      let element = controls.get(control.id);
-      if (!element || element.tagName !== tags[control.kind]) {
-        if (element)
-          element.remove();
-        element = make(control);
-        controls.set(control.id, element);
+      let made = controls.get(control.id);
+      if (!made || made.tagName !== tags[control.kind]) {
+        if (made)
+          made.remove();
+        made = make(control);
+        controls.set(control.id, made);
       }
-      fill(element, control, tree);
-      if (element !== previous.nextSibling)
-        window.insertBefore(element, previous.nextSibling);
-      previous = element;
+      fill(made, control, tree);
+      if (made !== previous.nextSibling)
+        element.insertBefore(made, previous.nextSibling);
+      previous = made;
       seen.add(control.id);
       if (control.kind === "text" && control.name)
-        texts.push(element.id);
+        texts.push(made.id);
     }
-    for (const [id, element] of controls) {
+    for (const [id, gone] of controls) {
       if (!seen.has(id)) {
-        element.remove();
+        gone.remove();
         controls.delete(id);
       }
     }
     // A dialog is read with its text as it opens: its description, or where it is a group, its
     // name, as a screen reader reads a group's name only.
     if (tree.dialog && dialogsAsWindows)
-      window.setAttribute("aria-labelledby", [shown.title.id, ...texts].join(" "));
+      element.setAttribute("aria-labelledby", [shown.title.id, ...texts].join(" "));
     else if (tree.dialog && texts.length)
-      window.setAttribute("aria-describedby", texts.join(" "));
+      element.setAttribute("aria-describedby", texts.join(" "));
     else
-      window.removeAttribute("aria-describedby");
+      element.removeAttribute("aria-describedby");
     // The new window is whole in the page before the focus moves into it, and the old one goes
     // after: a screen reader then hears the focus go from one window into the other.
     if (opened)
-      root.append(window);
+      root.append(element);
     const changed = opened || tree.focus !== programFocus;
     programFocus = tree.focus;
     followFocus(changed);
