@@ -217,10 +217,13 @@ class Page:
         print(f"scenario: {step}: the label shows what Linux shows")
 
 
-# Notes every text the page's loading notice shows, and the page's title, from before the page's
-# own scripts run.
+# Notes every text the page's loading notice shows, the page's title, and whatever its script
+# policy refused, from before the page's own scripts run.
 STATUS_WATCH = """
 window.loadingTexts = [];
+window.policyViolations = [];
+document.addEventListener("securitypolicyviolation", (event) => policyViolations.push(
+  `${event.effectiveDirective} refused ${event.blockedURI} (${event.sourceFile}:${event.lineNumber})`));
 document.addEventListener("DOMContentLoaded", () => {
   window.firstTitle = document.title;
   const status = document.getElementById("loading-status");
@@ -228,6 +231,21 @@ document.addEventListener("DOMContentLoaded", () => {
     .observe(status, { childList: true, characterData: true, subtree: true });
 });
 """
+
+
+# The policy the page is served with (tests/web/serve.py): its own scripts and WebAssembly only.
+POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'"
+
+
+def under_policy(page):
+    """The page came with the script policy, which has refused nothing so far."""
+    policy = page.driver.execute_script(
+        "return fetch(location.href).then(r => r.headers.get('content-security-policy'))")
+    if policy != POLICY:
+        raise Failure(f"the page came with the policy {policy!r}")
+    refused = page.driver.execute_script("return window.policyViolations")
+    if refused:
+        raise Failure(f"the page's policy refused: {refused}")
 
 
 def open_page(page, address):
@@ -249,6 +267,7 @@ def open_page(page, address):
     if not any(text.startswith("Downloading") for text in texts):
         raise Failure(f"while loading, the page said {texts}")
     page.form_up()
+    under_policy(page)
     print(f"scenario: the page is titled and has its icon; while loading it said {texts}")
 
 
@@ -499,6 +518,7 @@ def main():
             open_page(page, address)
             scenarios = {"full": full, "try_again": try_again, "reader": reader, "menu": menu}
             scenarios[args.scenario](page, args.name)
+            under_policy(page)
         except Failure as failure:
             if isinstance(failure, ScenarioTimeout):
                 browser.kill(driver)
