@@ -13,7 +13,6 @@ limit, however slowly its client sends or reads.
 import contextlib
 import gzip
 import http.client
-import os
 import pathlib
 import shutil
 import socket
