@@ -20,8 +20,9 @@ picture of the same label that the Linux build drew on the offscreen platform af
 steps (FOLDER, written by web_label_shots, which also checked the sentence). At each step the
 browser's accessibility tree (accessible_tree.py) must show the active window with its controls,
 the text boxes' values, the focus, and each result in the live regions, once per press, with the
-same texts as Linux (FOLDER/texts.txt). The page is served from 127.0.0.1; the viewport is pinned
-to 1280 x 800.
+same texts as Linux (FOLDER/texts.txt). The page is served from 127.0.0.1 with its script policy,
+which must refuse nothing from the page's start to the scenario's end; the viewport is pinned to
+1280 x 800.
 """
 
 import argparse
