@@ -1,7 +1,7 @@
 // The page's loader (time.html): starts the program through Qt's loader (qtloader.js), counts
 // the module's download, says in words why the program could not start, with "Try again", and
 // keeps the build for offline use through the service worker (sw.js). The page's last script;
-// its one entry is startProgram(), at the end.
+// all of it is startProgram(), run as the page reaches it.
 //
 // Qt 6.4's loader reports a failure as a developer's text ("Error: WebAssembly is not supported",
 // "404 Not Found http://…/time.wasm", a browser's TypeError), and after a failed streaming
@@ -10,8 +10,9 @@
 // it asks the loader's own webAssemblySupported and webGLSupported before it starts, and names a
 // failure from what it saw itself of each file the loader fetched.
 "use strict";
+/* global QtLoader */
 
-function startProgram() {
+(function startProgram() {
   const page = document.documentElement.dataset;
   const moduleName = page.module;
   const wasmBytes = Number(page.wasmBytes);
@@ -201,6 +202,4 @@ function startProgram() {
          "blocked), which the program needs to draw its windows.");
   else
     qtLoader.loadEmscriptenModule(moduleName);
-}
-
-startProgram();
+})();

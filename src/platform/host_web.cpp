@@ -20,7 +20,7 @@ static void registerFontResource()
     Q_INIT_RESOURCE(web_fonts);
 }
 
-// The page listens for this event (packaging/web/time.html).
+// The page listens for this event (packaging/web/loader.js).
 // clang-format off
 EM_JS(void, time_notify_page_of_end, (int code), {
     if (typeof window !== "undefined")
