@@ -149,8 +149,9 @@ class Missing:
 
 
 class Torn(Missing):
-    """time.wasm on the server only half copied, or of the right size but with bytes changed in
-    the middle (the compressed copies gone, as a server would send those)."""
+    """time.wasm on the server only half copied, or whole but damaged: its header's version
+    changed, so that no browser compiles it (the compressed copies are gone from the site, as a
+    server would send those instead)."""
 
     def __init__(self, damaged=False):
         super().__init__("time.wasm")
