@@ -21,6 +21,7 @@
   const failed = document.getElementById("failed");
   const ended = document.getElementById("ended");
   const status = document.getElementById("loading-status");
+  const spoken = document.getElementById("loading-spoken");
   const show = (element) => {
     for (const e of [screen, loading, failed, ended])
       e.style.display = e === element ? "block" : "none";
@@ -42,6 +43,7 @@
       return;
     document.getElementById("failed-detail").textContent = words;
     stopped = true;
+    spoken.textContent = "";
     show(failed);
     document.getElementById("try-again").focus();
   };
@@ -53,9 +55,14 @@
   // The browser's own menu stays off the canvas: a right click is the program's.
   screen.addEventListener("contextmenu", (event) => event.preventDefault());
 
-  // What the loading notice says. The total is the build's: a compressed transfer's
-  // Content-Length counts the compressed bytes, the body the bytes as they were before.
+  // What the loading notice says, and what a screen reader hears of it. The total is the
+  // build's: a compressed transfer's Content-Length counts the compressed bytes, the body the
+  // bytes as they were before.
   let received = 0, downloaded = false;
+  const speak = (text) => {
+    if (spoken.textContent !== text && !stopped)
+      spoken.textContent = text;
+  };
   const sayStatus = () => {
     let text = "Downloading…";
     if (downloaded)
@@ -65,6 +72,7 @@
               Math.floor(100 * Math.min(received, wasmBytes) / wasmBytes) + " %)";
     if (status.textContent !== text)
       status.textContent = text;
+    speak(downloaded ? text : "Loading…");
   };
 
   // The module's bytes, counted on a copy of the loader's own response, so that the browser
@@ -79,7 +87,7 @@
         if (done)
           break;
         received += value.length;
-        // One text a percent, not one a packet: the notice is read out as it changes.
+        // The notice changes once a percent, not at every packet.
         const now = Math.floor(100 * received / wasmBytes);
         if (now !== percent) {
           percent = now;

@@ -96,7 +96,7 @@ def loading_texts(driver, address):
     page = scenarios.Page(driver, None)
     wait_until("the program's screen", lambda: page.shown("screen"), timeout=120)
     page.form_up()
-    return driver.execute_script("return loadingTexts")
+    return driver.execute_script("return [loadingTexts, spokenTexts, countSpoken]")
 
 
 DOWNLOADING = re.compile(r"Downloading… ([\d.]+) of ([\d.]+) MB \((\d+) %\)")
@@ -112,7 +112,7 @@ def progress(args):
             driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
                 "offline": False, "latency": 5, "downloadThroughput": 4e6,
                 "uploadThroughput": 4e6})
-            texts = loading_texts(driver, address)
+            texts, spoken, count_spoken = loading_texts(driver, address)
             counts = [DOWNLOADING.fullmatch(t) for t in texts]
             counts = [(float(m[1]), float(m[2]), int(m[3])) for m in counts if m]
             percents = [p for _, _, p in counts]
@@ -128,11 +128,15 @@ def progress(args):
                 if counts else -1
             if "Compiling…" not in texts[last_count + 1:]:
                 problems.append("no word of compiling after the download")
+            # A screen reader hears the start and the compiling, not each count.
+            if spoken != ["Loading…", "Compiling…"] or count_spoken:
+                problems.append(f"its live regions said {spoken}"
+                                + (", the count among them" if count_spoken else ""))
             if problems:
                 raise Failure(f"progress, time.wasm sent {encoding}: {'; '.join(problems)}; "
                               f"the notice said {texts}")
             print(f"app: progress, time.wasm sent {encoding}: {len(counts)} counts, "
-                  f"{percents[0]} to 100 %, then {texts[-1]!r}")
+                  f"{percents[0]} to 100 %, then {texts[-1]!r}; spoken: {spoken}")
 
 
 class Missing:
@@ -287,6 +291,10 @@ def failures(args):
                     or "Try again" not in text or shown or focused != "try-again":
                 raise Failure(f"{row}: the page reads {text!r} (and shows {shown}, the focus on "
                               f"{focused!r})")
+            # A screen reader hears the failure as it shows: the notice is an alert.
+            if not driver.execute_script("return !!document.getElementById('failed')"
+                                         ".closest('[role=alert]')"):
+                raise Failure(f"{row}: the page's notice is no alert")
             said = text.splitlines()[1]
             if cause.mend:
                 cause.mend(site)
