@@ -8,6 +8,7 @@
 
 #ifdef Q_OS_WASM
 #include "platform/host_accessibility.h"
+#include "platform/host_drag.h"
 #include "platform/host_input.h"
 
 #include <QApplication>
@@ -135,6 +136,7 @@ void showWindow(QWidget *window)
 {
 #ifdef Q_OS_WASM
     keepWindowsOnScreen();
+    keepTextInPlace();
     // showNormal() sets the state itself instead of taking the platform's default state.
     window->showNormal();
     startAccessibilityMirror();

@@ -13,7 +13,8 @@ reader:    the full scenario as a screen reader user takes it, through the eleme
            accessibility tree alone: focus given to them, keys on them, presses on them (also the
            same press twice, and presses behind each dialog, which run nothing).
 menu:      a right click on the name box, Select All and Copy from its menu: the name on the
-           system clipboard; the same on the result label: the result on the clipboard.
+           system clipboard; the same on the result label: the result on the clipboard; then a
+           drag begun on the selected result, after which the program goes on.
 
 What the page shows is read from its pixels: each result label must show, pixel for pixel, the
 picture of the same label that the Linux build drew on the offscreen platform after the same
@@ -391,6 +392,20 @@ def menu(page, name):
     if copied != page.texts["letters"]:
         raise Failure(f"Copy from the result's menu put {copied!r} on the clipboard")
     print(f"scenario: the result's menu copied {copied!r} to the system clipboard")
+    # The mouse pressed on the selected result and moved away, as a drag of it begins: the page
+    # has no drag to run, so it selects anew and the program goes on.
+    x, y = CLIENT[0] + RESULT[0], CLIENT[1] + RESULT[1]
+    actions = ActionBuilder(page.driver)
+    actions.pointer_action.move_to_location(x, y).pointer_down()
+    for step in range(1, 7):
+        actions.pointer_action.move_to_location(x + 15 * step, y + 3 * step)
+    actions.pointer_action.pointer_up()
+    actions.perform()
+    time.sleep(0.5)
+    page.click(RESULT)  # what that selected, unselected: the label as Linux draws it
+    pressed(page, "the letter count after a drag on the result", lambda: page.click(COUNT),
+            "Welcome", "How many Letters ?", "letters")
+    print("scenario: a drag on the selected result left the program going")
 
 
 def nothing_behind(page, step, held, names, dialog, controls):
