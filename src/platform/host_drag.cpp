@@ -14,7 +14,12 @@ namespace {
 // its viewport, the control's sibling.
 class TextInPlace final : public QObject
 {
+    Q_OBJECT
+
 public:
+    explicit TextInPlace(QObject *parent)
+        : QObject(parent)
+    { }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType())
@@ -37,9 +42,10 @@ void keepTextInPlace()
     static TextInPlace *filter = nullptr;
     if (filter)
         return;
-    filter = new TextInPlace;
-    filter->setParent(qApp);
+    filter = new TextInPlace(qApp);
     qApp->installEventFilter(filter);
 }
 
 } // namespace platform
+
+#include "host_drag.moc"
