@@ -14,7 +14,7 @@
 #include <climits>
 #include <emscripten.h>
 
-// The page listens for this event (packaging/web/time.html).
+// The page listens for this event (packaging/web/loader.js).
 // clang-format off
 EM_JS(void, time_notify_page_of_end, (int code), {
     if (typeof window !== "undefined")
@@ -50,11 +50,11 @@ void fitOnScreen(QWidget *window)
 class WindowsOnScreen final : public QObject
 {
     Q_OBJECT
-
 public:
     explicit WindowsOnScreen(QObject *parent)
         : QObject(parent)
     { }
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Show && watched->isWidgetType())
