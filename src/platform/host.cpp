@@ -9,6 +9,7 @@
 #ifdef Q_OS_WASM
 #include "platform/host_accessibility.h"
 #include "platform/host_input.h"
+#include "platform/host_menus.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -139,6 +140,7 @@ void showWindow(QWidget *window)
     window->showNormal();
     startAccessibilityMirror();
     startInputBridge();
+    startBrowserPaste();
 #else
     window->show();
 #endif
