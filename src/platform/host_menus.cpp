@@ -24,7 +24,12 @@ namespace {
 
 using emscripten::val;
 
-QPointer<QWidget> pasteTarget;
+// The text box whose Paste waits for the browser's clipboard.
+QPointer<QWidget> &pasteTarget()
+{
+    static QPointer<QWidget> box;
+    return box;
+}
 
 bool readOnly(const QWidget *box)
 {
@@ -46,8 +51,8 @@ QWidget *textBoxOf(QWidget *parent)
 
 void pasteText(const std::string &utf8)
 {
-    QWidget *box = pasteTarget;
-    pasteTarget = nullptr;
+    QWidget *box = pasteTarget();
+    pasteTarget() = nullptr;
     if (!box || readOnly(box) || utf8.empty())
         return;
     const QString text = QString::fromStdString(utf8);
@@ -59,17 +64,17 @@ void pasteText(const std::string &utf8)
 
 // The browser would not give the text (refused, or no text there): what Qt's clipboard holds, as
 // before.
-void pasteRefused(val)
+void pasteRefused(const val &)
 {
-    QWidget *box = pasteTarget;
-    pasteTarget = nullptr;
+    QWidget *box = pasteTarget();
+    pasteTarget() = nullptr;
     if (box && !readOnly(box))
         QMetaObject::invokeMethod(box, "paste");
 }
 
 void pasteFromBrowser(QWidget *box)
 {
-    pasteTarget = box;
+    pasteTarget() = box;
     val::global("navigator")["clipboard"]
         .call<val>("readText")
         .call<val>("then", val::module_property("timeBrowserPasteText"),
@@ -89,7 +94,12 @@ QAction *pasteAction(QMenu *menu)
 
 class BrowserPaste final : public QObject
 {
+    Q_OBJECT
 public:
+    explicit BrowserPaste(QObject *parent)
+        : QObject(parent)
+    { }
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() != QEvent::Show)
@@ -128,9 +138,7 @@ void startBrowserPaste()
     const val clipboard = val::global("navigator")["clipboard"];
     if (clipboard.isUndefined() || clipboard["readText"].isUndefined())
         return;
-    auto *paste = new BrowserPaste;
-    paste->setParent(qApp);
-    qApp->installEventFilter(paste);
+    qApp->installEventFilter(new BrowserPaste(qApp));
 }
 
 } // namespace platform
@@ -140,3 +148,5 @@ EMSCRIPTEN_BINDINGS(time_menus)
     emscripten::function("timeBrowserPasteText", &platform::pasteText);
     emscripten::function("timeBrowserPasteRefused", &platform::pasteRefused);
 }
+
+#include "host_menus.moc"

@@ -49,7 +49,12 @@ void fitOnScreen(QWidget *window)
 
 class WindowsOnScreen final : public QObject
 {
+    Q_OBJECT
 public:
+    explicit WindowsOnScreen(QObject *parent)
+        : QObject(parent)
+    { }
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Show && watched->isWidgetType())
@@ -63,8 +68,7 @@ void keepWindowsOnScreen()
     static WindowsOnScreen *filter = nullptr;
     if (filter)
         return;
-    filter = new WindowsOnScreen;
-    filter->setParent(qApp);
+    filter = new WindowsOnScreen(qApp);
     qApp->installEventFilter(filter);
     // A phone turned, a page resized: the windows move back inside.
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -146,3 +150,5 @@ void endRun(int code)
 }
 
 } // namespace platform
+
+#include "host_web.moc"
