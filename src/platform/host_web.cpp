@@ -14,7 +14,7 @@
 #include <climits>
 #include <emscripten.h>
 
-// The page listens for this event (packaging/web/time.html).
+// The page listens for this event (packaging/web/loader.js).
 // clang-format off
 EM_JS(void, time_notify_page_of_end, (int code), {
     if (typeof window !== "undefined")

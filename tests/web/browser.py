@@ -18,9 +18,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 @contextlib.contextmanager
-def serve(folder, port=0):
-    """Serves folder on 127.0.0.1 at port (0: a free one); yields the base address."""
-    server = subprocess.Popen([sys.executable, os.path.join(HERE, "serve.py"), folder, str(port)],
+def serve(folder, port=0, policy=True):
+    """Serves folder on 127.0.0.1 at port (0: a free one); yields the base address. policy=False
+    sends no script policy."""
+    server = subprocess.Popen([sys.executable, os.path.join(HERE, "serve.py"), folder, str(port)]
+                              + ([] if policy else ["--no-policy"]),
                               stdout=subprocess.PIPE, text=True)
     try:
         page = server.stdout.readline().strip()

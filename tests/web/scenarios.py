@@ -24,8 +24,9 @@ picture of the same label that the Linux build drew on the offscreen platform af
 steps (FOLDER, written by web_label_shots, which also checked the sentence). At each step the
 browser's accessibility tree (accessible_tree.py) must show the active window with its controls,
 the text boxes' values, the focus, and each result in the live regions, once per press, with the
-same texts as Linux (FOLDER/texts.txt). The page is served from 127.0.0.1; the viewport is pinned
-to 1280 x 800.
+same texts as Linux (FOLDER/texts.txt). The page is served from 127.0.0.1 with its script policy,
+which must refuse nothing from the page's start to the scenario's end; the viewport is pinned to
+1280 x 800.
 """
 
 import argparse
@@ -215,17 +216,46 @@ class Page:
         print(f"scenario: {step}: the label shows what Linux shows")
 
 
-# Notes every text the page's loading notice shows, and the page's title, from before the page's
-# own scripts run.
+# Notes every text the page's loading notice shows, what its spoken status takes (its first text
+# included, which a screen reader reads with the page), whether the shown count is in a live
+# region, the page's title, and whatever its script policy refused, from before the page's own
+# scripts run.
 STATUS_WATCH = """
 window.loadingTexts = [];
+window.spokenTexts = [];
+window.policyViolations = [];
+document.addEventListener("securitypolicyviolation", (event) => policyViolations.push(
+  `${event.effectiveDirective} refused ${event.blockedURI} (${event.sourceFile}:${event.lineNumber})`));
 document.addEventListener("DOMContentLoaded", () => {
   window.firstTitle = document.title;
   const status = document.getElementById("loading-status");
+  window.countSpoken = !!status.closest("[aria-live], [role=status], [role=alert], [role=log]");
   new MutationObserver(() => loadingTexts.push(status.textContent))
     .observe(status, { childList: true, characterData: true, subtree: true });
+  const spoken = document.getElementById("loading-spoken");
+  const said = () => {
+    if (spoken.textContent)
+      spokenTexts.push(spoken.textContent);
+  };
+  said();
+  new MutationObserver(said).observe(spoken, { childList: true, characterData: true, subtree: true });
 });
 """
+
+
+# The policy the page is served with (tests/web/serve.py): its own scripts and WebAssembly only.
+POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'"
+
+
+def under_policy(page):
+    """The page came with the script policy, which has refused nothing so far."""
+    policy = page.driver.execute_script(
+        "return fetch(location.href).then(r => r.headers.get('content-security-policy'))")
+    if policy != POLICY:
+        raise Failure(f"the page came with the policy {policy!r}")
+    refused = page.driver.execute_script("return window.policyViolations")
+    if refused:
+        raise Failure(f"the page's policy refused: {refused}")
 
 
 def open_page(page, address):
@@ -247,6 +277,7 @@ def open_page(page, address):
     if not any(text.startswith("Downloading") for text in texts):
         raise Failure(f"while loading, the page said {texts}")
     page.form_up()
+    under_policy(page)
     print(f"scenario: the page is titled and has its icon; while loading it said {texts}")
 
 
@@ -641,6 +672,7 @@ def main():
             scenarios = {"full": full, "try_again": try_again, "reader": reader, "menu": menu,
                          "keyboard": keyboard}
             scenarios[args.scenario](page, args.name)
+            under_policy(page)
         except Failure as failure:
             if isinstance(failure, ScenarioTimeout):
                 browser.kill(driver)
