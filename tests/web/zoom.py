@@ -146,8 +146,10 @@ def through_ratios(page, folder, step, zoom):
     and at 1 again, as at 1 before."""
     how = "browser zoom" if zoom else "another display"
     time.sleep(0.5)
+    # The shown window's element, the last of the page's windows.
     box = page.driver.execute_script(
-        "return document.getElementById('accessible-window').getBoundingClientRect().toJSON()")
+        "return document.getElementById('accessible-window').lastElementChild"
+        ".getBoundingClientRect().toJSON()")
     if box["right"] > REGION[2] or box["bottom"] > REGION[3]:
         raise scenarios.Failure(f"{step}: the window stands at {box}, outside {REGION}")
     before = region_shot(page)
