@@ -110,8 +110,8 @@ if(NOT TIME_BUILD_BENCH)
 endif()
 
 # The fonts the forms are drawn with on Linux, put into the program: a page has no fonts but the
-# ones Qt for wasm brings (Vera and DejaVu Sans). platform::fitFontToHost() registers them
-# (src/platform/host_web.cpp).
+# one Qt for wasm brings (DejaVu Sans, for the scripts these lack). platform::fitFontToHost()
+# registers them (src/platform/host_web.cpp).
 function(time_web_add_fonts)
     set(fonts
         /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf
