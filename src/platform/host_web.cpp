@@ -2,6 +2,7 @@
 #include "platform/host_accessibility.h"
 #include "platform/host_drag.h"
 #include "platform/host_input.h"
+#include "platform/host_menus.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -125,6 +126,7 @@ void showWindow(QWidget *window)
     window->showNormal();
     startAccessibilityMirror();
     startInputBridge();
+    startBrowserPaste();
 }
 
 int widestDialog()
