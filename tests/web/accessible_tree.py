@@ -1,5 +1,8 @@
 """What a screen reader finds in the page: the browser's accessibility tree, read through the
-DevTools protocol (Accessibility.getFullAXTree), as the scenarios check it at each step.
+DevTools protocol (Accessibility.getFullAXTree) in Chromium, as the scenarios check it at each step.
+Firefox and WebKit give WebDriver no tree: there the page's elements are read as the engine holds
+them (MirrorSnapshot), with the engine's own computed role and name of the window and of the
+focused control (WebDriver's Get Computed Role and Label).
 
 The page mirrors the program's active window (packaging/web/accessibility.js): a group, or a
 dialog for the program's dialogs, named by the window's title, holding its controls; results come
@@ -119,6 +122,77 @@ class Snapshot:
         return "\n".join(lines)
 
 
+# The mirror as the page's elements hold it: the window's element, its controls in order (hidden
+# ones left out, as the tree leaves them out), the live regions, the focus.
+MIRROR = """
+const root = document.getElementById("accessible-window");
+const canvas = document.getElementById("screen");
+const text = (id) => (document.getElementById(id) || {}).textContent || "";
+const result = {
+  window: null, controls: [], live: [], focused: null, title: document.title,
+  canvasHidden: canvas.getAttribute("aria-hidden") === "true",
+};
+for (const region of document.querySelectorAll("[aria-live]"))
+  result.live.push(region.textContent);
+if (root && !root.hidden) {
+  result.window = {
+    role: root.getAttribute("role"), name: root.getAttribute("aria-label"),
+    modal: root.getAttribute("aria-modal") === "true",
+    description: (root.getAttribute("aria-describedby") || "").split(" ").map(text).join(" "),
+  };
+  for (const element of root.children) {
+    if (element.hidden)
+      continue;
+    const kind = { BUTTON: "button", INPUT: "text box", TEXTAREA: "text box" }[element.tagName] ||
+                 "text";
+    const name = kind === "text box" ? element.getAttribute("aria-label") : element.textContent;
+    result.controls.push([kind, name, kind === "text box" ? element.value : null, element.id]);
+  }
+}
+const active = document.activeElement;
+if (active && root.contains(active) && active !== root)
+  result.focused = active.id;
+return [result, root, active && root.contains(active) && active !== root ? active : null];
+"""
+
+# The engine's role of each element of the mirror (WebDriver's computed role), by kind.
+ROLES = {"group": {"group"}, "dialog": {"dialog", "alertdialog"}, "button": {"button"},
+         "text box": {"textbox"}}
+
+
+class MirrorSnapshot(Snapshot):
+    """The same questions as Snapshot, answered from the page's elements and the engine's
+    computed roles and names (Firefox, WebKit)."""
+
+    def __init__(self, driver):
+        found, root, active = driver.execute_script(MIRROR)
+        self.nodes = {}
+        self.title = found["title"]
+        self.canvas = [] if found["canvasHidden"] else [{"role": {"value": "canvas"}}]
+        self.live = found["live"]
+        self.window = None
+        self.controls = []
+        self.focused = None
+        self.engine_problems = []
+        window = found["window"]
+        if window is not None:
+            self.window = {"role": {"value": window["role"]}, "name": {"value": window["name"]},
+                           "description": {"value": window["description"]},
+                           "properties": [{"name": "modal", "value": {"value": window["modal"]}}]}
+            self._engine_check("the window", root, window["role"], window["name"])
+        for kind, name, value, element_id in found["controls"]:
+            node = {"id": element_id}
+            self.controls.append((kind, name, value, node))
+            if element_id == found["focused"]:
+                self.focused = node
+                self._engine_check(f"the focused {kind}", active, kind, name)
+
+    def _engine_check(self, what, element, kind, name):
+        role, label = element.aria_role, element.accessible_name
+        if role not in ROLES.get(kind, {role}) or spaced(label) != spaced(name):
+            self.engine_problems.append(f"the engine takes {what} for {role} {label!r}")
+
+
 class Reader:
     """Checks the tree against what a step expects, waiting a little for the page to catch up."""
 
@@ -127,7 +201,9 @@ class Reader:
         self.timeout = timeout
 
     def snapshot(self):
-        return Snapshot(self.driver)
+        if getattr(self.driver, "engine", "chromium") == "chromium":
+            return Snapshot(self.driver)
+        return MirrorSnapshot(self.driver)
 
     def announcements(self):
         return self.driver.execute_script("return window.announcements.slice()")
@@ -140,7 +216,7 @@ class Reader:
         given, as the live regions' text;
         the page is titled by the window and its canvas is out of the tree."""
         def problems(s):
-            found = []
+            found = list(getattr(s, "engine_problems", []))
             if s.canvas:
                 found.append("the canvas is in the tree: "
                              f"{[_value(n, 'role') for n in s.canvas]}")
