@@ -307,7 +307,13 @@ def start(engine, **kwargs):
 
 def preload(driver, source):
     """Runs the script source in every page the browser opens from now on, before the page's own
-    scripts."""
+    scripts. Once for each: Chromium's hold for the tab they were given in, the others' for the
+    browser."""
+    given = driver.__dict__.setdefault("preloaded", set())
+    key = (driver.current_window_handle if driver.engine == "chromium" else None, source)
+    if key in given:
+        return
+    given.add(key)
     if driver.engine == "chromium":
         driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": source})
     elif driver.engine == "firefox":

@@ -16,8 +16,8 @@ reader:    the full scenario as a screen reader user takes it, through the eleme
            same press twice, and presses behind each dialog, which run nothing).
 menu:      a right click on the name box, Select All and Copy from its menu: the name on the
            system clipboard; the same on the result label: the result on the clipboard.
-background: focus given to the elements while another window is in front (Firefox): the program's
-           focus follows, and keys reach the control that has it.
+background: focus given to the elements while another window is in front (Firefox, WebKit): the
+           program's focus follows, and keys reach the control that has it.
 
 What the page shows is read from its pixels: each result label must show, pixel for pixel, the
 picture of the same label that the Linux build drew on the offscreen platform after the same
@@ -44,6 +44,7 @@ import png
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.keys import Keys
+from selenium.common.exceptions import WebDriverException
 
 # Qt for wasm draws each form with its title bar and a 4-pixel frame; the first client pixel of
 # every form window is here on the page (the window's frame stands at the top left corner of the
@@ -377,8 +378,9 @@ def menu(page, name):
     """The mouse's Copy: a right click on the name box opens its menu, Select All selects the
     whole text, and Copy from the menu opened again puts it on the system clipboard; so too
     for the result label, the only way a mouse-only user copies a result."""
-    page.driver.execute_cdp_cmd("Browser.grantPermissions", {
-        "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+    if page.driver.engine == "chromium":  # Firefox's are given by its preferences
+        page.driver.execute_cdp_cmd("Browser.grantPermissions", {
+            "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
     page.expect("the name form", "Welcome", NAME_FORM, focus="Name", values={"Name": PREFILLED})
     page.click(NAME_BOX)
     page.select_all_and_type(name)
@@ -486,8 +488,8 @@ def background(page, name):
     """Focus given to the page's elements while the browser's window is behind another (a screen
     reader's, or none given it by a window manager), where Firefox moves the page's focus without
     focus events: the program's focus follows all the same (the name box's caret goes and comes
-    back with it), and keys reach the control that has it. Firefox only: the other drivers bring a window to the front whenever
-    they switch to it."""
+    back with it), and keys reach the control that has it. Not in Chromium, whose driver brings
+    a window to the front whenever it switches to it."""
     tree, driver = page.tree, page.driver
     name_box = (CLIENT[0], CLIENT[1] + 40, 208, 32)
 
@@ -513,6 +515,7 @@ def background(page, name):
     # Another window in front; the page's own still driven, without the system's focus.
     page_window = driver.current_window_handle
     driver.switch_to.new_window("window")
+    front = driver.current_window_handle
     driver.execute("switchToWindow", {"handle": page_window, "focus": False})
     if driver.execute_script("return document.hasFocus()"):
         raise Failure("the page's window still has the focus")
@@ -529,6 +532,13 @@ def background(page, name):
     page.expect("Tab in the background", "Welcome", NAME_FORM, focus="Your name but Backwards")
     pressed(page, "Enter in the background", lambda: page.keys(Keys.ENTER), "Welcome",
             "Your name but Backwards", "backwards")
+    driver.switch_to.window(front)
+    driver.close()
+    driver.switch_to.window(page_window)
+
+
+SCENARIOS = {"full": full, "try_again": try_again, "reader": reader, "menu": menu,
+             "background": background}
 
 
 def main():
@@ -536,8 +546,7 @@ def main():
     parser.add_argument("--dist", required=True)
     parser.add_argument("--shots", required=True)
     parser.add_argument("--name", default="Alice")
-    parser.add_argument("--scenario", default="full",
-                        choices=("full", "try_again", "reader", "menu", "background"))
+    parser.add_argument("--scenario", nargs="+", default=["full"], choices=sorted(SCENARIOS))
     parser.add_argument("--engine", choices=browser.ENGINES, default="chromium")
     args = parser.parse_args()
 
@@ -546,28 +555,32 @@ def main():
     def out_of_time(*_):
         raise ScenarioTimeout(f"the scenario did not finish within {SCENARIO_LIMIT} s")
     signal.signal(signal.SIGALRM, out_of_time)
-    signal.alarm(SCENARIO_LIMIT)
+    failed = 0
+    # One server and one browser for the scenarios, each on the page loaded afresh.
     with browser.serve(args.dist, preloads=args.engine == "webkit") as address, \
             browser.start(args.engine) as driver:
-        page = Page(driver, args.shots)
-        try:
-            open_page(page, address)
-            scenarios = {"full": full, "try_again": try_again, "reader": reader, "menu": menu,
-                         "background": background}
-            scenarios[args.scenario](page, args.name)
-        except Failure as failure:
-            if isinstance(failure, ScenarioTimeout):
-                browser.kill(driver)
-            else:
+        for at, scenario in enumerate(args.scenario):
+            signal.alarm(SCENARIO_LIMIT)
+            page = Page(driver, args.shots)
+            try:
+                open_page(page, address)
+                SCENARIOS[scenario](page, args.name)
+                print(f"scenario {scenario} in {args.engine}: passed")
+            except (Failure, WebDriverException) as failure:
+                failed += 1
+                print(f"scenario {scenario} in {args.engine}: FAIL: {failure}", file=sys.stderr)
+                if isinstance(failure, ScenarioTimeout):
+                    browser.kill(driver)
+                    failed += len(args.scenario) - at - 1
+                    print(f"scenarios {args.scenario[at + 1:]} in {args.engine}: not run",
+                          file=sys.stderr)
+                    break
                 driver.save_screenshot(
-                    os.path.join(args.shots, f"failed-{args.scenario}-{args.engine}.png"))
+                    os.path.join(args.shots, f"failed-{scenario}-{args.engine}.png"))
                 print_console(driver)
-            print(f"scenario {args.scenario} in {args.engine}: FAIL: {failure}", file=sys.stderr)
-            return 1
-        finally:
-            signal.alarm(0)
-    print(f"scenario {args.scenario} in {args.engine}: passed")
-    return 0
+            finally:
+                signal.alarm(0)
+    return failed
 
 
 if __name__ == "__main__":
