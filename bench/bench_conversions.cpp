@@ -1,6 +1,7 @@
 // The cost of one button press of the hour conversion window, from the typed text to the whole
 // caption, for each way a row computes; and of the number conversions alone.
 #include "core/conversions.h"
+#include "core/conversions_p.h"
 #include "core/number_text.h"
 
 #include <QString>
@@ -9,12 +10,12 @@
 
 namespace {
 
-using hour_conversion::Conversion;
-using hour_conversion::conversionSentence;
+using core::Conversion;
+using core::conversionSentence;
 
 void convert(benchmark::State &state, const char16_t *button)
 {
-    const Conversion *row = hour_conversion::findConversion(QStringView(button));
+    const Conversion *row = core::findConversion(QStringView(button));
     if (!row) {
         state.SkipWithError("no such button");
         return;
@@ -54,7 +55,7 @@ void BM_LeadingNumber(benchmark::State &state)
 {
     const QString typed = QStringLiteral("12.30 pm");
     for (auto _ : state)
-        benchmark::DoNotOptimize(hour_conversion::leadingNumber(typed));
+        benchmark::DoNotOptimize(core::leadingNumber(typed));
 }
 BENCHMARK(BM_LeadingNumber);
 
@@ -64,7 +65,7 @@ void BM_LeadingNumberLong(benchmark::State &state)
     const QString typed = QStringLiteral("0.") + QString(int(state.range(0)), QLatin1Char('3'))
         + QStringLiteral("e1");
     for (auto _ : state)
-        benchmark::DoNotOptimize(hour_conversion::leadingNumber(typed));
+        benchmark::DoNotOptimize(core::leadingNumber(typed));
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_LeadingNumberLong)->RangeMultiplier(10)->Range(100, 100000)->Complexity();
@@ -73,7 +74,7 @@ void BM_SingleToText(benchmark::State &state)
 {
     const float value = 17.8f;
     for (auto _ : state) {
-        QString text = hour_conversion::singleToText(value);
+        QString text = core::singleToText(value);
         benchmark::DoNotOptimize(text);
     }
 }
@@ -83,7 +84,7 @@ void BM_DoubleToText(benchmark::State &state)
 {
     const double value = 3.14159265;
     for (auto _ : state) {
-        QString text = hour_conversion::doubleToText(value);
+        QString text = core::doubleToText(value);
         benchmark::DoNotOptimize(text);
     }
 }

@@ -52,7 +52,7 @@ void BM_LetterCount(benchmark::State &state)
 {
     const QString text = typedText(state.range(0));
     for (auto _ : state) {
-        QString caption = name_form::letterCountCaption(text);
+        QString caption = core::letterCountCaption(text);
         benchmark::DoNotOptimize(caption);
     }
     perCharacter(state);
@@ -62,7 +62,7 @@ void BM_Backwards(benchmark::State &state)
 {
     const QString text = typedText(state.range(0));
     for (auto _ : state) {
-        QString caption = name_form::backwardsCaption(text);
+        QString caption = core::backwardsCaption(text);
         benchmark::DoNotOptimize(caption);
     }
     perCharacter(state);
@@ -72,7 +72,7 @@ void BM_WelcomeCaption(benchmark::State &state)
 {
     const QString name = userName(state.range(0));
     for (auto _ : state) {
-        QString caption = hour_conversion::welcomeCaption(name);
+        QString caption = core::welcomeCaption(name);
         benchmark::DoNotOptimize(caption);
     }
     perCharacter(state);

@@ -105,7 +105,8 @@ if(NOT TIME_BUILD_BENCH)
 endif()
 
 # The fonts the forms are drawn with on Linux, put into the program: a page has no fonts but the
-# ones Qt for wasm brings (Vera and DejaVu Sans). platform::addFormFonts() registers them.
+# ones Qt for wasm brings (Vera and DejaVu Sans). platform::fitFontToHost() registers them
+# (src/platform/host_web.cpp).
 function(time_web_add_fonts)
     set(qrc ${PROJECT_BINARY_DIR}/web/web_fonts.qrc)
     set(entries "")

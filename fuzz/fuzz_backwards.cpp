@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     QString caption;
     try {
-        caption = name_form::backwardsCaption(typed);
+        caption = core::backwardsCaption(typed);
     } catch (const core::RuntimeError &error) {
         require(error.kind() == core::RuntimeError::Kind::Overflow, "not the overflow error");
         require(typed.size() > 32767, "overflow error within 32767 characters");
@@ -74,12 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     require(typed.size() <= 32767, "no overflow error beyond 32767 characters");
 
-    const QString back = name_form::reversed(typed);
+    const QString back = core::reversed(typed);
     require(back.size() == typed.size(), "reversal changed the length");
     require(!fuzz::isValidUtf16(typed) || fuzz::isValidUtf16(back), "reversal broke valid UTF-16");
     // A lone low surrogate before a lone high one turns into a pair, so only valid text must
     // come back whole.
-    require(!fuzz::isValidUtf16(typed) || name_form::reversed(back) == typed,
+    require(!fuzz::isValidUtf16(typed) || core::reversed(back) == typed,
         "reversing valid text twice is not the text");
     checkProperCase(back);
 

@@ -25,7 +25,7 @@
 #include <optional>
 #include <string>
 
-using namespace hour_conversion;
+using namespace core;
 using core::RuntimeError;
 using fuzz::require;
 

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     QString caption;
     try {
-        caption = hour_conversion::welcomeCaption(name);
+        caption = core::welcomeCaption(name);
     } catch (const core::RuntimeError &error) {
         require(error.kind() == core::RuntimeError::Kind::Overflow, "not the overflow error");
         require(overflows, "overflow error with both positions within 32767");

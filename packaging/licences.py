@@ -25,6 +25,8 @@ import shutil
 import subprocess
 import textwrap
 
+import debian.copyright
+
 GCC_COPYRIGHT = pathlib.Path("/usr/share/doc/gcc-mingw-w64-base/copyright")
 MINGW_COPYRIGHT = pathlib.Path("/usr/share/doc/mingw-w64-x86-64-dev/copyright")
 EMSCRIPTEN_COPYRIGHT = pathlib.Path("/usr/share/doc/emscripten/copyright")
@@ -69,80 +71,56 @@ EMSCRIPTEN_CREDITS = ["system/lib/libc/musl/COPYRIGHT", "system/lib/libcxx/CREDI
 
 # --- Shared: Debian copyright files, Qt's attributions, the folder written ----------------------
 
-def paragraphs(copyright_file):
-    """The paragraphs of a Debian copyright file (machine-readable format), as lists of lines."""
-    text = copyright_file.read_text(encoding="utf-8")
-    return [p.splitlines() for p in re.split(r"\n\s*\n", text) if p.strip()]
-
-
-def field(paragraph, name):
-    """The first line of a field of a paragraph, or None."""
-    for line in paragraph:
-        if line.startswith(name + ":"):
-            return line[len(name) + 1 :].strip()
-    return None
-
-
-def files_field(paragraph):
-    """Every pattern of a paragraph's Files field, which may run over continuation lines."""
-    patterns, inside = [], False
-    for line in paragraph:
-        if line.startswith("Files:"):
-            inside = True
-            patterns += line[len("Files:") :].split()
-        elif inside and line.startswith(" "):
-            patterns += line.split()
-        else:
-            inside = False
-    return patterns
-
-
 def licence_names(expression):
     """The licence names in a License field's expression ("Expat or NCSA~Mozilla", say)."""
     return [n.strip() for n in re.split(r"\s+(?:or|and)\s+|[()]", expression.split(" with ")[0]) if n.strip()]
 
 
 def debian_stanzas(copyright_file, wanted):
-    """The stanzas of a Debian copyright file whose Files a predicate wants, then the stand-alone
-    licence paragraphs they name, with the full text of those that only point to
-    /usr/share/common-licenses."""
-    paras = paragraphs(copyright_file)
+    """The stanzas of a Debian copyright file (machine-readable format, read with python3-debian)
+    whose Files a predicate wants, then the stand-alone licence paragraphs they name, with the full
+    text of those that only point to /usr/share/common-licenses."""
+    with copyright_file.open(encoding="utf-8") as f:
+        parsed = debian.copyright.Copyright(f, strict=False)
     texts = {}
-    for p in paras:
-        if p[0].startswith("License:") and field(p, "License"):
-            texts.setdefault(field(p, "License"), p)
+    for p in parsed.all_license_paragraphs():
+        texts.setdefault(p.license.synopsis, p)
     out, named = [], []
-    for p in paras:
-        if not any(wanted(f) for f in files_field(p)):
+    for p in parsed.all_files_paragraphs():
+        if not any(wanted(f) for f in p.files):
             continue
-        out.append("\n".join(p))
-        for name in licence_names(field(p, "License") or ""):
+        out.append(p.dump().rstrip("\n"))
+        for name in licence_names(p.license.synopsis if p.license else ""):
             if name in texts and name not in named:
                 named.append(name)
     if not out:
         raise SystemExit(f"{copyright_file} has none of the stanzas wanted")
     for name in named:
-        block = "\n".join(texts[name])
+        block = texts[name].dump().rstrip("\n")
         common = COMMON_LICENSES / name
-        if len(texts[name]) <= 3 and common.is_file():
+        if not texts[name].license.text.strip() and common.is_file():
             block += f"\n\n{common}:\n\n" + common.read_text(encoding="utf-8")
         out.append(block)
     return out
 
 
 def gcc_exception():
-    """The GCC Runtime Library Exception, as Debian's GCC copyright file carries it."""
+    """The GCC Runtime Library Exception, as Debian's GCC copyright file carries it. That file is
+    not in the machine-readable format: the parts are found by their headings and paragraphs."""
     text = GCC_COPYRIGHT.read_text(encoding="utf-8")
-    lead = text.index("The following runtime libraries are licensed")
-    # That paragraph and the list of libraries after it.
-    lead = text[lead : text.index("\n\n", text.index("\n\n", lead) + 2)]
-    start = text.index("GCC RUNTIME LIBRARY EXCEPTION")
-    end = text.index("consistent with the licensing of the Independent Modules.", start)
-    end = text.index("copyleft\nrequirements of the license of GCC.", end)
+    # The paragraph that names the runtime libraries, and the list after it.
+    named = re.search(r"^The following runtime libraries are licensed", text, re.M)
+    if not named:
+        raise SystemExit(f"{GCC_COPYRIGHT} names no runtime libraries")
+    lead = "\n\n".join(re.split(r"\n\s*\n", text[named.start() :])[:2])
+    # The exception runs from its title to the two blank lines that end it.
+    title = re.search(r"^GCC RUNTIME LIBRARY EXCEPTION$", text, re.M)
+    if not title or "\n\n\n" not in text[title.start() :]:
+        raise SystemExit(f"{GCC_COPYRIGHT} holds no GCC Runtime Library Exception")
+    exception = text[title.start() : text.index("\n\n\n", title.start()) + 1]
     return (
         "libgcc_s_seh-1.dll (libgcc) and libstdc++-6.dll (libstdc++-v3) come from GCC, Copyright\n"
-        f"(C) Free Software Foundation, Inc. From {GCC_COPYRIGHT}:\n\n{lead}\n\n"
-        + text[start : text.index("\n", end + len("copyleft\n")) + 1]
+        f"(C) Free Software Foundation, Inc. From {GCC_COPYRIGHT}:\n\n{lead}\n\n{exception}"
     )
 
 

@@ -98,7 +98,7 @@ void tryAgainCycle()
 
 void conversions(int count)
 {
-    const auto &table = hour_conversion::conversionTable();
+    const auto &table = core::conversionTable();
     for (int i = 0; i < count; ++i) {
         press(frmForm1().conversionButton(table[std::size_t(i) % table.size()].caption));
         if (i % 100 == 99)

@@ -104,9 +104,9 @@ window.timeAccessibility = (() => {
         elements.set(control.id, element);
       }
       fill(element, control, tree);
-      const place = previous ? previous.nextSibling : root.firstChild;
-      if (element !== place)
-        root.insertBefore(element, place);
+      const following = previous ? previous.nextSibling : root.firstChild;
+      if (element !== following)
+        root.insertBefore(element, following);
       previous = element;
       seen.add(control.id);
       if (control.kind === "text" && control.name)

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace hour_conversion {
+namespace core {
 
 namespace {
 
@@ -166,4 +166,4 @@ QString conversionSentence(const Conversion &row, QStringView typed)
     return sentence(row, singleToText(hour), singleToText(result));
 }
 
-} // namespace hour_conversion
+} // namespace core

@@ -7,7 +7,7 @@
 
 #include <array>
 
-namespace hour_conversion {
+namespace core {
 
 enum class Operation { Add, Subtract };
 
@@ -36,12 +36,9 @@ struct Conversion
 // In the order of the buttons on the form: row by row, left column first.
 const std::array<Conversion, 18> &conversionTable();
 
-// The row of the button with this object name, or nullptr.
-const Conversion *findConversion(QStringView button);
-
 // The whole sentence that the row's button writes for the typed text. Raises the overflow
 // error for a typed number beyond the double range and for India to UK's rounding of the
 // difference, and the floating-point error when a single-precision hour becomes infinite.
 QString conversionSentence(const Conversion &row, QStringView typed);
 
-} // namespace hour_conversion
+} // namespace core

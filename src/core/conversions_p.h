@@ -1,8 +1,16 @@
-// The hour window's two procedures, apart from the table that calls them, so that their
-// argument order and their failure can be checked on their own.
+// For the tests and benchmarks: the hour window's two procedures, apart from the table that calls
+// them, so that their argument order and their failure can be checked on their own; and a row's
+// lookup by its button's object name.
 #pragma once
 
-namespace hour_conversion {
+#include <QStringView>
+
+namespace core {
+
+struct Conversion;
+
+// The row of the button with this object name, or nullptr.
+const Conversion *findConversion(QStringView button);
 
 // first + second into result, which is written only when the sum is finite; otherwise raises the
 // floating-point error.
@@ -11,4 +19,4 @@ void AddHours(float &first, float &second, float &result);
 // raises the floating-point error.
 void SubtractHours(float &first, float &second, float &result);
 
-} // namespace hour_conversion
+} // namespace core

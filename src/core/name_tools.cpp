@@ -4,9 +4,7 @@
 
 #include <cstdint>
 
-namespace name_form {
-
-using namespace core;
+namespace core {
 
 QString letterCountCaption(const QString &text)
 {
@@ -49,4 +47,4 @@ QString backwardsCaption(const QString &text)
     return caption;
 }
 
-} // namespace name_form
+} // namespace core

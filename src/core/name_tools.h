@@ -3,7 +3,7 @@
 
 #include <QString>
 
-namespace name_form {
+namespace core {
 
 // "Your name Consists N Letters", N the number of characters of the text.
 QString letterCountCaption(const QString &text);
@@ -17,4 +17,4 @@ QString reversed(const QString &text);
 // The empty text gives both texts empty and no error.
 QString backwardsCaption(const QString &text);
 
-} // namespace name_form
+} // namespace core

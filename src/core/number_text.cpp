@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace hour_conversion {
+namespace core {
 
 namespace {
 
@@ -181,4 +181,4 @@ float nearestSingle(double value)
     return static_cast<float>(value);
 }
 
-} // namespace hour_conversion
+} // namespace core

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringView>
 
-namespace hour_conversion {
+namespace core {
 
 // The number at the start of a text, ignoring the rest ("9 pm" is 9): spaces, tabs and line
 // breaks before it are skipped, only ASCII digits and "." count, and an exponent only when digits
@@ -27,4 +27,4 @@ float nearestSingle(double value);
 QString singleToText(float value);
 QString doubleToText(double value);
 
-} // namespace hour_conversion
+} // namespace core

@@ -8,7 +8,7 @@
 #include <string>
 #include <type_traits>
 
-namespace hour_conversion::number_conversion {
+namespace core::number_conversion {
 
 namespace {
 
@@ -69,4 +69,4 @@ std::to_chars_result toChars(char *first, char *last, float value, int precision
     return write(first, last, static_cast<double>(value), precision);
 }
 
-} // namespace hour_conversion::number_conversion
+} // namespace core::number_conversion

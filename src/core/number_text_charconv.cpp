@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-namespace hour_conversion::number_conversion {
+namespace core::number_conversion {
 
 std::from_chars_result fromChars(const char *first, const char *last, double &value)
 {
@@ -24,4 +24,4 @@ std::to_chars_result toChars(char *first, char *last, float value, int precision
     return std::to_chars(first, last, value, std::chars_format::general, precision);
 }
 
-} // namespace hour_conversion::number_conversion
+} // namespace core::number_conversion

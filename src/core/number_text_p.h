@@ -8,7 +8,7 @@
 
 #include <charconv>
 
-namespace hour_conversion::number_conversion {
+namespace core::number_conversion {
 
 // The nearest value of the text, all of which is a number; result_out_of_range, value unchanged,
 // where that is infinite or a zero that the digits are not.
@@ -19,4 +19,4 @@ std::from_chars_result fromChars(const char *first, const char *last, float &val
 std::to_chars_result toChars(char *first, char *last, double value, int precision);
 std::to_chars_result toChars(char *first, char *last, float value, int precision);
 
-} // namespace hour_conversion::number_conversion
+} // namespace core::number_conversion

@@ -4,9 +4,7 @@
 
 #include <cstdint>
 
-namespace hour_conversion {
-
-using namespace core;
+namespace core {
 
 QString welcomeCaption(const QString &userName)
 {
@@ -18,4 +16,4 @@ QString welcomeCaption(const QString &userName)
     return QStringLiteral("Welcome ") + name;
 }
 
-} // namespace hour_conversion
+} // namespace core

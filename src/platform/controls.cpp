@@ -1,5 +1,7 @@
 #include "platform/controls.h"
 
+#include "platform/focus.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -13,6 +15,7 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTextBoundaryFinder>
+#include <QTimerEvent>
 
 #include <list>
 
@@ -299,6 +302,82 @@ void RoundedOutline::paintEvent(QPaintEvent *)
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal radius = qMin(box.width(), box.height()) / 4;
     painter.drawRoundedRect(box, radius, radius);
+}
+
+TextBox::TextBox(QWidget *parent)
+    : QPlainTextEdit(parent)
+{
+    setCursorWidth(0); // Qt's own caret; this box draws its own
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TextBox::restartCaret);
+}
+
+QRect TextBox::caretRect() const
+{
+    // Two pixels wide, centred on the insertion point: plainer than one, and it covers the pixel
+    // that Qt's own caret of no width still inverts at fractional scale factors.
+    const QRect line = cursorRect();
+    return QRect(line.left() - 1, line.top(), 2, line.height());
+}
+
+void TextBox::paintEvent(QPaintEvent *event)
+{
+    QPlainTextEdit::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter painter(viewport());
+    const QPalette &colours = palette();
+    const QColor colour
+        = standingOut(colours.color(QPalette::Text), { colours.color(QPalette::Base) });
+    // The focus frame's inner ring, on the box's own colour; the style draws the outer one on
+    // the window's.
+    fillRing(&painter, viewport()->rect(), colour);
+    if (m_caretOn && !isReadOnly())
+        painter.fillRect(caretRect(), colour);
+}
+
+void TextBox::focusInEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusInEvent(event);
+    restartCaret();
+    viewport()->update();
+}
+
+void TextBox::focusOutEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusOutEvent(event);
+    m_blink.stop();
+    m_caretOn = false;
+    viewport()->update();
+}
+
+void TextBox::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_blink.timerId()) {
+        QPlainTextEdit::timerEvent(event);
+        return;
+    }
+    m_caretOn = !m_caretOn;
+    updateCaret();
+}
+
+void TextBox::restartCaret()
+{
+    m_caretOn = hasFocus();
+    // A flash time of zero or less: a caret that does not blink.
+    const int flash = QApplication::cursorFlashTime();
+    if (m_caretOn && flash >= 2)
+        m_blink.start(flash / 2, this);
+    else
+        m_blink.stop();
+    updateCaret();
+}
+
+void TextBox::updateCaret()
+{
+    // Where it was drawn last and where it is now.
+    const QRect now = caretRect();
+    viewport()->update(m_drawnCaret.isNull() ? now : now.united(m_drawnCaret));
+    m_drawnCaret = now;
 }
 
 } // namespace platform

@@ -1,9 +1,11 @@
 // The controls the forms are built from, on top of Qt's widgets.
 #pragma once
 
+#include <QBasicTimer>
 #include <QColor>
 #include <QFont>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QWidget>
 
@@ -100,6 +102,34 @@ protected:
 
 private:
     QColor m_border;
+};
+
+// A multi-line text box whose caret stands out from the box's colours. Qt draws the caret by
+// inverting the pixels under it, which leaves a mid-tone background (the hour box's blue)
+// nearly unchanged.
+class TextBox : public QPlainTextEdit
+{
+    Q_OBJECT
+public:
+    explicit TextBox(QWidget *parent);
+
+    // Where the caret is drawn, in the viewport's coordinates.
+    QRect caretRect() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    // Shows the caret at once and starts its blinking anew, as after every move.
+    void restartCaret();
+    void updateCaret();
+
+    QBasicTimer m_blink;
+    bool m_caretOn = false;
+    QRect m_drawnCaret;
 };
 
 } // namespace platform

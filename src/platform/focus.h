@@ -1,10 +1,9 @@
-// Where the keyboard is, shown plainly whatever the colour scheme: focus indicators, button
-// boundaries and the text caret, in colours taken from the window's own.
+// Where the keyboard is, shown plainly whatever the colour scheme: focus indicators and button
+// boundaries, in colours taken from the window's own, and the arithmetic that picks them.
 #pragma once
 
-#include <QBasicTimer>
 #include <QColor>
-#include <QPlainTextEdit>
+#include <QRect>
 
 #include <initializer_list>
 
@@ -31,33 +30,5 @@ void fillRing(QPainter *painter, QRect rect, const QColor &colour);
 // been pressed in its window (or its window opened on a key), a text box whenever it has the
 // focus.
 void useVisibleFocusStyle();
-
-// A multi-line text box whose caret stands out from the box's colours. Qt draws the caret by
-// inverting the pixels under it, which leaves a mid-tone background (the hour box's blue)
-// nearly unchanged.
-class TextBox : public QPlainTextEdit
-{
-    Q_OBJECT
-public:
-    explicit TextBox(QWidget *parent);
-
-    // Where the caret is drawn, in the viewport's coordinates.
-    QRect caretRect() const;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
-    void timerEvent(QTimerEvent *event) override;
-
-private:
-    // Shows the caret at once and starts its blinking anew, as after every move.
-    void restartCaret();
-    void updateCaret();
-
-    QBasicTimer m_blink;
-    bool m_caretOn = false;
-    QRect m_drawnCaret;
-};
 
 } // namespace platform

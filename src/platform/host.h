@@ -1,16 +1,12 @@
 // What differs between a desktop and a web page as the program's host: showing a window, the fonts
-// at hand, and the end of a run. On the desktop each is the plain toolkit call.
+// at hand, and the end of a run. On the desktop each is the plain toolkit call (host_desktop.cpp);
+// the page's are in host_web.cpp. The build picks one.
 #pragma once
 
 class QFont;
 class QWidget;
 
 namespace platform {
-
-// Makes the fonts the forms are drawn with available (namedFont() does, once). A page has no
-// fontconfig and only the fonts Qt for wasm brings, so there the program carries the ones Linux
-// draws the forms with.
-void addFormFonts();
 
 // A font of the forms as the host draws it: on the desktop as it is; in a page, with the forms'
 // fonts added first and hinted as fontconfig hints them on Linux.

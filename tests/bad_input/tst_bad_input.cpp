@@ -222,7 +222,7 @@ private Q_SLOTS:
         hour_conversion::HourConversionForm &form = frmForm1();
         QVERIFY(showForm(form));
         form.hourEdit()->setPlainText(text);
-        for (const auto &row : hour_conversion::conversionTable()) {
+        for (const auto &row : core::conversionTable()) {
             const QByteArray button = row.button.toLatin1();
             m_dialogs->calls.clear();
             const QMap<const QWidget *, ControlState> before = snapshot(form.window());
@@ -230,7 +230,7 @@ private Q_SLOTS:
             if (reads) {
                 // The bad text converts as the plain hour it reads as.
                 const QString shown = form.resultLabel()->text();
-                QVERIFY2(shown == hour_conversion::conversionSentence(row, *reads),
+                QVERIFY2(shown == core::conversionSentence(row, *reads),
                     QByteArray(button + ": " + shown.toUtf8()).constData());
             }
             QVERIFY2(othersUnchanged(before, form.window(), reads ? form.resultLabel() : nullptr),

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cfloat>
 
-using namespace hour_conversion;
+using namespace core;
 using core::RuntimeError;
 
 namespace {

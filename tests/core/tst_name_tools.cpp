@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-using namespace name_form;
+using namespace core;
 using core::RuntimeError;
 using test_support::raised;
 using test_support::utf16;
@@ -79,7 +79,7 @@ void TstNameTools::letterCountCaption()
 {
     QFETCH(QString, text);
     QFETCH(QString, caption);
-    QCOMPARE(name_form::letterCountCaption(text), caption);
+    QCOMPARE(core::letterCountCaption(text), caption);
 }
 
 void TstNameTools::reversed_data()
@@ -111,7 +111,7 @@ void TstNameTools::reversed()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);
-    QCOMPARE(name_form::reversed(text), expected);
+    QCOMPARE(core::reversed(text), expected);
 }
 
 void TstNameTools::reversesUpToTheSixteenBitLimit_data()
@@ -125,7 +125,7 @@ void TstNameTools::reversesUpToTheSixteenBitLimit()
 {
     QFETCH(int, length);
     const QString text = numbered(length);
-    const QString out = name_form::reversed(text);
+    const QString out = core::reversed(text);
     QCOMPARE(out.size(), text.size());
     QCOMPARE(out, unitByUnitReversed(text));
 
@@ -138,7 +138,7 @@ void TstNameTools::reversesUpToTheSixteenBitLimit()
     QString expected = QString(length % 2, u'z');
     for (int i = 0; i < length / 2; ++i)
         expected += QStringLiteral("\U0001F600");
-    QCOMPARE(name_form::reversed(pairs), expected);
+    QCOMPARE(core::reversed(pairs), expected);
 }
 
 void TstNameTools::overflowsBeyondTheSixteenBitLimit_data()
@@ -154,8 +154,8 @@ void TstNameTools::overflowsBeyondTheSixteenBitLimit_data()
 void TstNameTools::overflowsBeyondTheSixteenBitLimit()
 {
     QFETCH(QString, text);
-    QCOMPARE(raised([&] { name_form::reversed(text); }), RuntimeError::Kind::Overflow);
-    QCOMPARE(raised([&] { name_form::backwardsCaption(text); }), RuntimeError::Kind::Overflow);
+    QCOMPARE(raised([&] { core::reversed(text); }), RuntimeError::Kind::Overflow);
+    QCOMPARE(raised([&] { core::backwardsCaption(text); }), RuntimeError::Kind::Overflow);
 }
 
 void TstNameTools::backwardsCaption_data()
@@ -197,7 +197,7 @@ void TstNameTools::backwardsCaption()
 {
     QFETCH(QString, text);
     QFETCH(QString, caption);
-    QCOMPARE(name_form::backwardsCaption(text), caption);
+    QCOMPARE(core::backwardsCaption(text), caption);
 }
 
 QTEST_APPLESS_MAIN(TstNameTools)

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <limits>
 
-using namespace hour_conversion;
+using namespace core;
 using core::RuntimeError;
 
 namespace {
@@ -178,7 +178,7 @@ void TstNumberText::leadingNumber()
 {
     QFETCH(QString, text);
     QFETCH(double, expected);
-    const double got = hour_conversion::leadingNumber(text);
+    const double got = core::leadingNumber(text);
     QVERIFY2(sameBits(got, expected), mismatch(got, expected).constData());
 }
 
@@ -209,7 +209,7 @@ void TstNumberText::leadingNumberOfLongText()
 {
     QFETCH(QString, text);
     QFETCH(double, expected);
-    const double got = hour_conversion::leadingNumber(text);
+    const double got = core::leadingNumber(text);
     QVERIFY2(sameBits(got, expected), mismatch(got, expected).constData());
 }
 
@@ -230,7 +230,7 @@ void TstNumberText::leadingNumberBeyondDoubleRange_data()
 void TstNumberText::leadingNumberBeyondDoubleRange()
 {
     QFETCH(QString, text);
-    QCOMPARE(raised([&] { hour_conversion::leadingNumber(text); }), RuntimeError::Kind::Overflow);
+    QCOMPARE(raised([&] { core::leadingNumber(text); }), RuntimeError::Kind::Overflow);
 }
 
 void TstNumberText::decimalToSingle_data()
@@ -263,7 +263,7 @@ void TstNumberText::decimalToSingle()
 {
     QFETCH(QString, text);
     QFETCH(float, expected);
-    const float got = hour_conversion::decimalToSingle(text);
+    const float got = core::decimalToSingle(text);
     QVERIFY2(sameBits(got, expected), mismatch(got, expected).constData());
 }
 
@@ -278,7 +278,7 @@ void TstNumberText::decimalToSingleBeyondSingleRange_data()
 void TstNumberText::decimalToSingleBeyondSingleRange()
 {
     QFETCH(QString, text);
-    QCOMPARE(raised([&] { hour_conversion::decimalToSingle(text); }), RuntimeError::Kind::Overflow);
+    QCOMPARE(raised([&] { core::decimalToSingle(text); }), RuntimeError::Kind::Overflow);
 }
 
 // The rounding of the typed hour to single: infinite exactly from halfway past the largest single.
@@ -301,7 +301,7 @@ void TstNumberText::nearestSingle()
 {
     QFETCH(double, value);
     QFETCH(float, expected);
-    const float got = hour_conversion::nearestSingle(value);
+    const float got = core::nearestSingle(value);
     QVERIFY2(sameBits(got, expected), mismatch(got, expected).constData());
 }
 
@@ -340,7 +340,7 @@ void TstNumberText::singleToText()
 {
     QFETCH(float, value);
     QFETCH(QString, expected);
-    QCOMPARE(hour_conversion::singleToText(value), expected);
+    QCOMPARE(core::singleToText(value), expected);
 }
 
 void TstNumberText::doubleToText_data()
@@ -370,7 +370,7 @@ void TstNumberText::doubleToText()
 {
     QFETCH(double, value);
     QFETCH(QString, expected);
-    QCOMPARE(hour_conversion::doubleToText(value), expected);
+    QCOMPARE(core::doubleToText(value), expected);
 }
 
 // printf's %G (glibc, exact rounding) is an independent reference for thousands of values over
@@ -380,7 +380,7 @@ void TstNumberText::textsMatchPrintf()
     for (quint32 bits = 0; bits < 0x7f800000u; bits += 0x2345u) {
         for (const quint32 sign : { 0u, 0x80000000u }) {
             const float value = bitCast<float>(bits | sign);
-            const QString got = hour_conversion::singleToText(value);
+            const QString got = core::singleToText(value);
             const QString expected = printfG(value, 7);
             if (got != expected)
                 QFAIL(qPrintable(QStringLiteral("single %1: got %2, expected %3")
@@ -390,7 +390,7 @@ void TstNumberText::textsMatchPrintf()
     for (quint64 bits = 0; bits < 0x7ff0000000000000u; bits += 0x0000a3d70a3d70a3u) {
         for (const quint64 sign : { quint64(0), quint64(1) << 63 }) {
             const double value = bitCast<double>(bits | sign);
-            const QString got = hour_conversion::doubleToText(value);
+            const QString got = core::doubleToText(value);
             const QString expected = printfG(value, 15);
             if (got != expected)
                 QFAIL(qPrintable(QStringLiteral("double %1: got %2, expected %3")
@@ -426,7 +426,7 @@ void TstNumberText::singleTextRoundTrip_data()
 void TstNumberText::singleTextRoundTrip()
 {
     QFETCH(float, value);
-    const QString text = hour_conversion::singleToText(value);
+    const QString text = core::singleToText(value);
 
     static const QRegularExpression form(QStringLiteral(
         "^-?(?:(?:0|[1-9][0-9]*)(?:\\.[0-9]*[1-9])?|[1-9](?:\\.[0-9]*[1-9])?E[+-][0-9]{2,3})$"));
@@ -437,7 +437,7 @@ void TstNumberText::singleTextRoundTrip()
         digits.remove(0, 1);
     QVERIFY2(digits.size() <= 7, qPrintable(text));
 
-    const double back = hour_conversion::leadingNumber(text);
+    const double back = core::leadingNumber(text);
     const double magnitude = std::abs(double(value));
     const double halfUnit = 0.5 * std::pow(10.0, std::floor(std::log10(magnitude)) - 6);
     // The reading itself may be off by half a unit in the last place of the double.

@@ -5,7 +5,7 @@
 #include <QTest>
 
 using core::RuntimeError;
-using hour_conversion::welcomeCaption;
+using core::welcomeCaption;
 using test_support::raised;
 
 class TstWelcome : public QObject

@@ -16,6 +16,7 @@ import traceback
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import xvfb
+from polling import poll_until
 
 POLL = 0.05
 # How long the program may take to react to one step: a click, a typed text, a closed dialog.
@@ -33,6 +34,10 @@ class ProgramGone(Failure):
     """The program ended while the scenario still needed it: no point in waiting any longer."""
 
 
+class NotYet(Exception):
+    """A probe that failed while what it reads comes or goes."""
+
+
 def check(condition, message):
     if not condition:
         raise Failure(message)
@@ -44,21 +49,17 @@ def wait_for(what, probe, timeout=STEP):
     A failed check or accessibility call inside probe counts as "not yet": an object may be
     read while it comes or goes. Only the end of the program stops the wait early.
     """
-    deadline = time.monotonic() + timeout
-    last = None
-    while True:
+    def probe_while_running():
         try:
-            value = probe()
-            if value is not None and value is not False:
-                return value
+            return probe()
         except ProgramGone:
             raise
         except Exception as error:
-            last = error
-        if time.monotonic() >= deadline:
-            detail = f" (last error: {last})" if last else ""
-            raise Failure(f"timed out after {timeout:.0f} s waiting for {what}{detail}")
-        time.sleep(POLL)
+            raise NotYet(error) from error
+
+    return poll_until(what, probe_while_running, timeout,
+                      ready=lambda value: value is not None and value is not False,
+                      interval=POLL, passing=NotYet, error=Failure)
 
 
 def stop_process(process):

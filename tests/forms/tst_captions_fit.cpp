@@ -19,8 +19,8 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-using hour_conversion::conversionSentence;
-using hour_conversion::conversionTable;
+using core::conversionSentence;
+using core::conversionTable;
 using platform::CommandButton;
 using platform::Label;
 

@@ -360,7 +360,7 @@ void TstKeyboardUse::focusIndicatorsStandOut_data()
         { Window::Hour, QStringLiteral("txtFinal") },
         { Window::Hour, QStringLiteral("Command16") },
     };
-    for (const hour_conversion::Conversion &row : hour_conversion::conversionTable())
+    for (const core::Conversion &row : core::conversionTable())
         controls.emplace_back(Window::Hour, row.button.toString());
     controls.emplace_back(Window::TryAgain, QStringLiteral("Command1"));
     for (const char *name : { "field", "OK", "Cancel" })

@@ -148,7 +148,7 @@ class VersionResource(unittest.TestCase):
                     f"-DTIME_COMPANY_NAME={company}",
                     f"-DTIME_VERSION={os.environ['TIME_VERSION']}",
                     "-P",
-                    str(SOURCE / "packaging" / "VersionResource.cmake"),
+                    str(SOURCE / "packaging" / "windows" / "VersionResource.cmake"),
                 ],
                 check=True,
             )

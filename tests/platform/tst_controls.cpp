@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -194,13 +195,18 @@ void TstControls::commandButtonPressedByKey_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<int>("clicks");
-    QTest::newRow("Space") << int(Qt::Key_Space) << Qt::KeyboardModifiers() << 1;
-    QTest::newRow("Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << 1;
+    QTest::addColumn<int>("repeats"); // auto-repeated presses while the key is held down
+    QTest::newRow("Space") << int(Qt::Key_Space) << Qt::KeyboardModifiers() << 1 << 0;
+    QTest::newRow("Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << 1 << 0;
     QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier)
-                                  << 1;
+                                  << 1 << 0;
+    QTest::newRow("Enter held down is one press")
+        << int(Qt::Key_Return) << Qt::KeyboardModifiers() << 1 << 3;
+    QTest::newRow("Space held down is one press")
+        << int(Qt::Key_Space) << Qt::KeyboardModifiers() << 1 << 3;
     QTest::newRow("Ctrl+Enter is not Enter")
-        << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ControlModifier) << 0;
-    QTest::newRow("a letter") << int(Qt::Key_A) << Qt::KeyboardModifiers() << 0;
+        << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ControlModifier) << 0 << 0;
+    QTest::newRow("a letter") << int(Qt::Key_A) << Qt::KeyboardModifiers() << 0 << 0;
 }
 
 void TstControls::commandButtonPressedByKey()
@@ -208,13 +214,25 @@ void TstControls::commandButtonPressedByKey()
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(int, clicks);
+    QFETCH(int, repeats);
     QWidget form;
     CommandButton *button = makeButton(QStringLiteral("&Your name but Backwards"), &form);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     button->setFocus();
     QSignalSpy clicked(button, &QAbstractButton::clicked);
-    QTest::keyClick(button, Qt::Key(key), modifiers);
+    if (repeats == 0) {
+        QTest::keyClick(button, Qt::Key(key), modifiers);
+    } else {
+        // As a window system sends a held key: one press, then repeated presses marked so, one
+        // release.
+        QTest::keyPress(button, Qt::Key(key), modifiers);
+        for (int i = 0; i < repeats; ++i) {
+            QKeyEvent repeat(QEvent::KeyPress, key, modifiers, QString(), true);
+            QApplication::sendEvent(button, &repeat);
+        }
+        QTest::keyRelease(button, Qt::Key(key), modifiers);
+    }
     QCOMPARE(clicked.count(), clicks);
     QVERIFY(!button->isDown());
 }

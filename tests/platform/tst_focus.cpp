@@ -1,4 +1,5 @@
 // The colours focus indicators are drawn in, and the text box's own caret.
+#include "platform/controls.h"
 #include "platform/focus.h"
 
 #include <QApplication>

@@ -75,7 +75,7 @@ def main():
     if extra:
         failures.append(f"docs/screenshots holds pictures nobody makes: {extra}")
     readme = (ROOT / "README.md").read_text()
-    metainfo = (ROOT / "packaging" / "desktop" / "time.metainfo.xml.in").read_text()
+    metainfo = (ROOT / "packaging" / "linux" / "desktop" / "time.metainfo.xml.in").read_text()
     for name in PICTURES:
         if f"docs/screenshots/{name}" not in readme:
             failures.append(f"the README does not show {name}")

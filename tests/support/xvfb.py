@@ -26,6 +26,8 @@ import subprocess
 import sys
 import time
 
+from polling import poll_until
+
 
 class XServerError(Exception):
     pass
@@ -104,14 +106,7 @@ def top_level_windows(conn):
 def wait_for(what, probe, timeout=10.0, interval=0.02):
     """Polls probe() until it gives something true, and returns that; raises XServerError naming
     what after timeout seconds."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = probe()
-        if value:
-            return value
-        if time.monotonic() >= deadline:
-            raise XServerError(f"timed out after {timeout:.0f} s waiting for {what}")
-        time.sleep(interval)
+    return poll_until(what, probe, timeout, interval=interval, error=XServerError)
 
 
 class Client:

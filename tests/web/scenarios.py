@@ -41,6 +41,7 @@ sys.path.insert(0, os.path.join(here, "..", "support"))
 import accessible_tree
 import browser
 import png
+from polling import poll_until
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.keys import Keys
@@ -116,14 +117,7 @@ WRONG_DIALOG = [("text", "::Wrong Password::Keep trying"), ("button", "OK")]
 
 
 def wait_until(what, check, timeout=WAIT):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = check()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure(f"timed out waiting for {what}")
-        time.sleep(0.1)
+    return poll_until(what, check, timeout, interval=0.1, error=Failure)
 
 
 class Page:

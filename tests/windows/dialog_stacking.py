@@ -22,6 +22,7 @@ from Xlib.ext import xtest
 from Xlib.protocol import event
 
 from drive_time_exe import ASK_TITLE, WAIT, Failure, check, twips
+from polling import poll_until
 
 
 class Managed:
@@ -55,15 +56,13 @@ class Managed:
         return found
 
     def wait_for(self, titles, proc):
-        deadline = time.monotonic() + WAIT
-        while time.monotonic() < deadline:
+        def shown():
             check(proc.poll() is None, f"time.exe ended (code {proc.returncode}) before {titles}")
-            shown = dict(self.clients())
-            if sorted(shown) == sorted(titles):
-                return shown
-            time.sleep(0.1)
-        raise Failure(f"expected the windows {titles}, the window manager has "
-                      f"{[t for t, _ in self.clients()]}")
+            windows = dict(self.clients())
+            return windows if sorted(windows) == sorted(titles) else None
+
+        return poll_until(f"the windows {titles}", shown, WAIT, interval=0.1, error=Failure,
+                          detail=lambda: f"the window manager has {[t for t, _ in self.clients()]}")
 
     def rect(self, w, frame=False):
         """(left, top, right, bottom) on the screen of a window, with its frame if asked."""

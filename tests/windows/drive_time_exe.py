@@ -25,6 +25,7 @@ from Xlib.protocol import event
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "support"))
 import xvfb
+from polling import poll_until
 
 WAIT = 60  # seconds for any one step; Wine's first start in a prefix is slow
 ASK_TITLE = " Please Enter the Correct answer"
@@ -48,14 +49,13 @@ class Desktop(xvfb.Client):
 
     def wait_for(self, titles, proc):
         """Waits until the mapped program windows are exactly those titled so; returns them."""
-        deadline = time.monotonic() + WAIT
-        while time.monotonic() < deadline:
+        def shown():
             check(proc.poll() is None, f"time.exe ended (code {proc.returncode}) before {titles}")
-            shown = self.windows()
-            if sorted(shown) == sorted(titles):
-                return shown
-            time.sleep(0.1)
-        raise Failure(f"expected the windows {titles}, the X server shows {list(self.windows())}")
+            windows = self.windows()
+            return windows if sorted(windows) == sorted(titles) else None
+
+        return poll_until(f"the windows {titles}", shown, WAIT, interval=0.1, error=Failure,
+                          detail=lambda: f"the X server shows {list(self.windows())}")
 
     def icon_sizes(self, w):
         prop = w.get_full_property(self.net_icon, X.AnyPropertyType)

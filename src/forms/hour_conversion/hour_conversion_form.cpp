@@ -15,6 +15,8 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 using namespace platform;
 using namespace core;
@@ -22,7 +24,16 @@ using namespace core;
 namespace hour_conversion {
 namespace {
 
-const QColor darkGrey = oleColor(0x00404040u);
+// A colour value, not a QColor: a system colour's QColor reads the palette, which a constant's
+// initialiser would do before main().
+constexpr std::uint32_t darkGrey = 0x00404040u;
+
+// The tab order, by object name: the text box, the first eight rows left before right, the exit
+// button, then the last row right before left.
+constexpr std::array<QStringView, 20> tabOrder { u"txtFinal", u"cmdCanadatopak", u"cmdPaktocanada",
+    u"Command1", u"Command4", u"cmdCanadatoIndia", u"Command2", u"Command5", u"Command3",
+    u"Command7", u"Command6", u"Command11", u"Command10", u"Command9", u"Command8", u"Command12",
+    u"Command13", u"Command16", u"Command14", u"Command15" };
 
 // The conversion buttons stand in nine rows of opposite directions, left column first.
 void placeConversionButton(QWidget *button, std::size_t index)
@@ -49,14 +60,35 @@ void HourConversionForm::build(QWidget *window)
 {
     window->setWindowTitle(QStringLiteral("Welcome Velquari"));
     window->resize(twips(4680), twips(7455));
-    setColours(window, darkGrey, oleColor(0x0080C0FFu));
+    setColours(window, oleColor(darkGrey), oleColor(0x0080C0FFu));
 
+    // Made in this order, which is the order the controls stand over one another in.
     m_exitButton = new CommandButton(QStringLiteral("Exit :"), window);
     m_exitButton->setObjectName(QStringLiteral("Command16"));
     placeTwips(m_exitButton, 3720, 480, 855, 255);
     onClick(m_exitButton.data(), &HourConversionForm::confirmExit);
+    addConversionButtons(window);
+    addHourBox(window);
+    addResult(window);
+    m_titleLabel = new Label(QStringLiteral("Zonavel"), window);
+    m_titleLabel->setObjectName(QStringLiteral("Label2"));
+    placeTwips(m_titleLabel, 1080, 0, 2415, 375);
+    setColours(m_titleLabel, oleColor(darkGrey), oleColor(0x00FFFFC0u));
+    m_titleLabel->setFont(namedFont(QStringLiteral("ITC Officina Sans Book"), 18));
 
-    std::vector<QPushButton *> buttons;
+    QWidget *previous = nullptr;
+    for (QStringView name : tabOrder) {
+        auto *control = window->findChild<QWidget *>(name.toString(), Qt::FindDirectChildrenOnly);
+        Q_ASSERT(control);
+        if (previous && control)
+            QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
+    m_hourEdit->setFocus();
+}
+
+void HourConversionForm::addConversionButtons(QWidget *window)
+{
     const auto &table = conversionTable();
     for (std::size_t i = 0; i < table.size(); ++i) {
         const Conversion &row = table[i];
@@ -64,9 +96,11 @@ void HourConversionForm::build(QWidget *window)
         button->setObjectName(row.button.toString());
         placeConversionButton(button, i);
         onClick(button, [this, &row] { convert(row); });
-        buttons.push_back(button);
     }
+}
 
+void HourConversionForm::addHourBox(QWidget *window)
+{
     m_hourEdit = new TextBox(window);
     m_hourEdit->setObjectName(QStringLiteral("txtFinal"));
     placeTwips(m_hourEdit, 1560, 480, 1215, 495);
@@ -79,7 +113,11 @@ void HourConversionForm::build(QWidget *window)
     setTextBoxColours(m_hourEdit, oleColor(0x00FF8080u), oleColor(0x0080C0FFu));
     m_hourEdit->setFont(namedFont(QStringLiteral("MS Sans Serif"), 9.75));
     m_hourEdit->setAccessibleName(QStringLiteral("Hour"));
+}
 
+// The result in its rounded outline, above it.
+void HourConversionForm::addResult(QWidget *window)
+{
     m_outline = new RoundedOutline(oleColor(0x0000C0C0u), window);
     m_outline->setObjectName(QStringLiteral("Shape1"));
     placeTwips(m_outline, 120, 6600, 4455, 735);
@@ -90,32 +128,15 @@ void HourConversionForm::build(QWidget *window)
     m_resultLabel = result;
     m_resultLabel->setObjectName(QStringLiteral("lblFinal"));
     placeTwips(m_resultLabel, 240, 6720, 4455, 495);
-    setColours(m_resultLabel, darkGrey, oleColor(0x0000FFFFu));
+    setColours(m_resultLabel, oleColor(darkGrey), oleColor(0x0000FFFFu));
     m_resultLabel->setFont(namedFont(QStringLiteral("Arial"), 12));
     m_resultLabel->setAccessibleDescription(QStringLiteral("Result"));
     m_resultLabel->raise();
-
-    m_titleLabel = new Label(QStringLiteral("Zonavel"), window);
-    m_titleLabel->setObjectName(QStringLiteral("Label2"));
-    placeTwips(m_titleLabel, 1080, 0, 2415, 375);
-    setColours(m_titleLabel, darkGrey, oleColor(0x00FFFFC0u));
-    m_titleLabel->setFont(namedFont(QStringLiteral("ITC Officina Sans Book"), 18));
-
-    // The text box, the first eight rows left before right, the exit button, then the last row
-    // right before left.
-    std::vector<QWidget *> order { m_hourEdit };
-    order.insert(order.end(), buttons.begin(), buttons.begin() + 16);
-    order.push_back(m_exitButton);
-    order.push_back(buttons[17]);
-    order.push_back(buttons[16]);
-    for (std::size_t i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(order[i - 1], order[i]);
-    m_hourEdit->setFocus();
 }
 
 void HourConversionForm::onLoad()
 {
-    frmForm1().window()->setWindowTitle(welcomeCaption(Module1::strUserName));
+    window()->setWindowTitle(welcomeCaption(Module1::strUserName));
 }
 
 QPushButton *HourConversionForm::conversionButton(QStringView caption) const

@@ -8,9 +8,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-namespace hour_conversion {
-
+namespace core {
 struct Conversion;
+} // namespace core
+
+namespace hour_conversion {
 
 class HourConversionForm : public frame::Form
 {
@@ -28,7 +30,10 @@ protected:
     void onLoad() override;
 
 private:
-    void convert(const Conversion &row);
+    void addConversionButtons(QWidget *window);
+    void addHourBox(QWidget *window);
+    void addResult(QWidget *window);
+    void convert(const core::Conversion &row);
     void confirmExit();
 
     QPointer<QPlainTextEdit> m_hourEdit;

@@ -127,6 +127,22 @@ private Q_SLOTS:
         QVERIFY(m_dialogs->calls.isEmpty());
     }
 
+    // A run stays broken anywhere while the user goes on in another paragraph: each edit looks
+    // only at the paragraphs it touched, but the mode is for the whole box.
+    void longRunKeepsBreakingAnywhereWhileTypingElsewhere()
+    {
+        enter(Route::Paste, QStringLiteral("12 pm ") + run(100000));
+        QCOMPARE(box()->wordWrapMode(), QTextOption::WrapAnywhere);
+        box()->moveCursor(QTextCursor::End);
+        QTest::keyClick(box(), Qt::Key_Return);
+        test_support::typeIntoHourBox(box(), QStringLiteral("1 pm"));
+        QCOMPARE(box()->document()->blockCount(), 2);
+        QCOMPARE(box()->wordWrapMode(), QTextOption::WrapAnywhere);
+        const QList<int> starts = lineStarts(0);
+        QVERIFY(starts.size() > 1);
+        QVERIFY2(starts[1] > 6, qPrintable(QString::number(starts[1])));
+    }
+
     // Text without such a run, short or long, wraps at its spaces as ever; so does text whose
     // long run has gone again.
     void wordsWrapAtSpaces_data()

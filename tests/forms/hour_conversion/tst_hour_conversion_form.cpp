@@ -58,7 +58,7 @@ private Q_SLOTS:
         QCOMPARE(box->palette().color(QPalette::Text), QColor(0xFF, 0xC0, 0x80));
         QCOMPARE(box->font().family(), QStringLiteral("MS Sans Serif"));
         QCOMPARE(box->font().pointSizeF(), 9.75);
-        for (const auto &row : hour_conversion::conversionTable()) {
+        for (const auto &row : core::conversionTable()) {
             QPushButton *b = frmForm1().conversionButton(row.caption.toString());
             QVERIFY(b);
             QCOMPARE(b->text(), row.caption.toString());
@@ -177,9 +177,8 @@ private Q_SLOTS:
         } else {
             QVERIFY(m_dialogs->calls.isEmpty());
             QCOMPARE(frmForm1().resultLabel()->text(),
-                hour_conversion::conversionSentence(
-                    *std::find_if(hour_conversion::conversionTable().begin(),
-                        hour_conversion::conversionTable().end(),
+                core::conversionSentence(
+                    *std::find_if(core::conversionTable().begin(), core::conversionTable().end(),
                         [&](const auto &row) { return row.caption == button; }),
                     u"5"));
         }

@@ -1,21 +1,16 @@
 #include "platform/host.h"
-
-#include <QCoreApplication>
-#include <QFont>
-#include <QWidget>
-
-#include <climits>
-
-#ifdef Q_OS_WASM
 #include "platform/host_accessibility.h"
 #include "platform/host_input.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QFont>
 #include <QFontDatabase>
 #include <QScreen>
 #include <QTimer>
+#include <QWidget>
 
+#include <climits>
 #include <emscripten.h>
 
 // Outside any namespace: Q_INIT_RESOURCE declares the resource's registration function where it
@@ -101,15 +96,10 @@ void keepWindowsOnScreen()
     }
 }
 
-} // namespace
-} // namespace platform
-#endif
-
-namespace platform {
-
+// Makes the fonts the forms are drawn with available, once. A page has no fontconfig and only the
+// fonts Qt for wasm brings, so the program carries the ones Linux draws the forms with.
 void addFormFonts()
 {
-#ifdef Q_OS_WASM
     static bool added = false;
     if (added)
         return;
@@ -118,35 +108,29 @@ void addFormFonts()
     for (const char *font :
         { ":/fonts/LiberationSans-Regular.ttf", ":/fonts/LiberationSansNarrow-Bold.ttf" })
         QFontDatabase::addApplicationFont(QLatin1String(font));
-#endif
 }
 
-void fitFontToHost([[maybe_unused]] QFont &font)
+} // namespace
+
+void fitFontToHost(QFont &font)
 {
-#ifdef Q_OS_WASM
     addFormFonts(); // before any font of the forms is matched
     // Hinted as fontconfig has the fonts hinted on Linux (slight: vertically only), so that the
     // page draws the same pixels; without fontconfig Qt would not hint them at all.
     font.setHintingPreference(QFont::PreferVerticalHinting);
-#endif
 }
 
 void showWindow(QWidget *window)
 {
-#ifdef Q_OS_WASM
     keepWindowsOnScreen();
     // showNormal() sets the state itself instead of taking the platform's default state.
     window->showNormal();
     startAccessibilityMirror();
     startInputBridge();
-#else
-    window->show();
-#endif
 }
 
 int widestDialog()
 {
-#ifdef Q_OS_WASM
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return INT_MAX;
@@ -158,20 +142,13 @@ int widestDialog()
         }
     }
     return screen->availableGeometry().width() - sides;
-#else
-    return INT_MAX;
-#endif
 }
 
 void endRun(int code)
 {
-#ifdef Q_OS_WASM
     // QApplication::exec() in a page hands the browser its loop and never returns; the event
     // loop it began is gone with its stack, so there is none to leave (exit() would reach for it).
     time_notify_page_of_end(code);
-#else
-    QCoreApplication::exit(code);
-#endif
 }
 
 } // namespace platform

@@ -1,8 +1,9 @@
-# time_write_version_resource(<output>): configures windows/time.rc.in into <output> from
+# time_write_version_resource(<output>): configures time.rc.in into <output> from
 # TIME_COMPANY_NAME, the names of Identity.cmake and PROJECT_VERSION_{MAJOR,MINOR,PATCH,TWEAK}.
 # Works in script mode too, so a test can drive it with awkward settings.
-set(TIME_RC_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/windows/time.rc.in)
-set(TIME_RC_ICON ${CMAKE_CURRENT_LIST_DIR}/time.ico)
+set(TIME_RC_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/time.rc.in)
+get_filename_component(time_packaging_dir ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
+set(TIME_RC_ICON ${time_packaging_dir}/time.ico)
 
 function(time_rc_string out text)
     # RC string literals: a backslash escapes, a quote is written twice.
@@ -28,7 +29,7 @@ endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
     # cmake -DOUTPUT=... -DTIME_COMPANY_NAME=... -DTIME_VERSION=1.0.0.0 -P VersionResource.cmake
-    include(${CMAKE_CURRENT_LIST_DIR}/Identity.cmake)
+    include(${time_packaging_dir}/Identity.cmake)
     string(REPLACE "." ";" parts "${TIME_VERSION}")
     list(GET parts 0 PROJECT_VERSION_MAJOR)
     list(GET parts 1 PROJECT_VERSION_MINOR)
