@@ -342,8 +342,9 @@ def grab(driver, x, y, width, height):
 
 def new_tab(driver):
     """Opens a tab in the same browser and switches to it, with the same viewport (CDP's and
-    BiDi's settings hold for one tab)."""
-    driver.switch_to.new_window("tab")
+    BiDi's settings hold for one tab). In WebKit a window: MiniBrowser keeps a new tab hidden
+    (document.visibilityState "hidden"), where the page never draws."""
+    driver.switch_to.new_window("window" if driver.engine == "webkit" else "tab")
     if driver.engine == "chromium":
         driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", driver.pinned_viewport)
     elif driver.engine == "firefox":
