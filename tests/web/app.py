@@ -1,8 +1,12 @@
 #!/usr/bin/python3
-"""The page as an app, in Debian's headless Chromium: how it loads, how it fails, and how it is
-kept, installed and replaced.
+"""The page as an app, in Debian's headless Chromium (or Firefox ESR, WebKitGTK): how it loads, how
+it fails, and how it is kept, installed and replaced.
 
   app.py --dist build-web/dist --shots FOLDER --source REPOSITORY [--only NAME ...]
+         [--engine chromium|firefox|webkit]
+
+progress takes Chromium (the network throttled through CDP); offline takes Chromium or Firefox
+(WebKit's scripts before the page's come from the page's server, which offline stops).
 
 progress:    while the module downloads (the network throttled), the loading notice counts its
              bytes up to the module's size, then says that it compiles; the same whether the
@@ -133,28 +137,30 @@ def progress(args):
 
 
 # What the page must say when the program cannot start: (row, files missing from the folder,
-# Chromium's switches, a script run before the page's, words the page must show). A browser
+# each engine's settings, a script run before the page's, words the page must show). A browser
 # without WebAssembly is one whose page has no WebAssembly object.
 FAILURES = [
-    ("time.wasm missing", ["time.wasm"], [], "", "The server did not send time.wasm (404"),
-    ("time.js missing", ["time.js"], [], "", "The server did not send time.js."),
-    ("qtloader.js missing", ["qtloader.js"], [], "", "The server did not send qtloader.js."),
-    ("no WebAssembly", [], [], "delete window.WebAssembly;", "cannot run WebAssembly"),
-    ("no WebGL", [], ["--disable-webgl"], "", "offers no WebGL"),
+    ("time.wasm missing", ["time.wasm"], {}, "", "The server did not send time.wasm (404"),
+    ("time.js missing", ["time.js"], {}, "", "The server did not send time.js."),
+    ("qtloader.js missing", ["qtloader.js"], {}, "", "The server did not send qtloader.js."),
+    ("no WebAssembly", [], {}, "delete window.WebAssembly;", "cannot run WebAssembly"),
+    ("no WebGL", [], {"chromium": {"extra": ["--disable-webgl"]},
+                      "firefox": {"prefs": {"webgl.disabled": True}},
+                      "webkit": {"extra": ["--enable-webgl=false"]}}, "", "offers no WebGL"),
 ]
 
 
 def failures(args):
-    for row, missing, switches, script, words in FAILURES:
+    for row, missing, settings, script, words in FAILURES:
         folder = tempfile.mkdtemp(prefix="time-web-failing-")
         try:
             shutil.copytree(args.dist, folder, dirs_exist_ok=True)
             for name in missing:
                 os.remove(os.path.join(folder, name))
-            with browser.serve(folder) as address, browser.chromium(extra=switches) as driver:
+            with browser.serve(folder, preloads=args.engine == "webkit") as address, \
+                    browser.start(args.engine, **settings.get(args.engine, {})) as driver:
                 if script:
-                    driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
-                                           {"source": script})
+                    browser.preload(driver, script)
                 driver.get(address + "/time.html")
                 page = scenarios.Page(driver, None)
                 wait_until(f"{row}: the page's notice", lambda: page.shown("failed"), timeout=60)
@@ -163,7 +169,9 @@ def failures(args):
                 if f"{PRODUCT} could not be started." not in text or words not in text \
                         or "Try again" not in text or shown:
                     raise Failure(f"{row}: the page reads {text!r} (and shows {shown})")
-                print(f"app: failures, {row}: {text.splitlines()[1]!r}")
+                # WebKit gives the element's text as one line.
+                said = text.splitlines()[1] if "\n" in text else text
+                print(f"app: failures in {args.engine}, {row}: {said!r}")
         finally:
             shutil.rmtree(folder, ignore_errors=True)
 
@@ -229,12 +237,13 @@ def offline_and_update(args):
     port = free_port()
     later = tempfile.mkdtemp(prefix="time-web-later-")
     try:
-        with browser.chromium() as driver:
+        with browser.start(args.engine) as driver:
             page = scenarios.Page(driver, args.shots)
             with browser.serve(args.dist, port) as address:
                 scenarios.open_page(page, address)
                 held(driver)
-                installable(driver)
+                if args.engine == "chromium":  # the others offer no installing of a page
+                    installable(driver)
                 first = build_of(driver)
             # The server is gone: only the service worker can bring the page.
             browser.new_tab(driver)
@@ -244,8 +253,8 @@ def offline_and_update(args):
                 s.connect(("127.0.0.1", port))
                 raise Failure("the server still answers")
             scenarios.full(page, args.name)
-            print("app: offline: a new tab without the server ran the name form and the hour "
-                  "conversion")
+            print(f"app: offline in {args.engine}: a new tab without the server ran the name "
+                  "form and the hour conversion")
 
             build, size = later_build(args, later)
             with browser.serve(later, port):
@@ -261,7 +270,8 @@ def offline_and_update(args):
                 if len(kept) != 1 or not kept[0][0].endswith(" " + build) or kept[0][1] != size:
                     raise Failure(f"after the update the caches hold {kept}, not {build} alone "
                                   f"with its time.wasm of {size} bytes")
-            print(f"app: update: {first} gave way to {build}, whose files alone are kept")
+            print(f"app: update in {args.engine}: {first} gave way to {build}, whose files "
+                  "alone are kept")
     finally:
         shutil.rmtree(later, ignore_errors=True)
 
@@ -276,13 +286,14 @@ def main():
     parser.add_argument("--source", default=os.path.join(here, "..", ".."))
     parser.add_argument("--name", default="Alice")
     parser.add_argument("--only", nargs="*", choices=sorted(CHECKS), default=sorted(CHECKS))
+    parser.add_argument("--engine", choices=browser.ENGINES, default="chromium")
     args = parser.parse_args()
     failed = 0
     for name in args.only:
         try:
             CHECKS[name](args)
         except Failure as failure:
-            print(f"app {name}: FAIL: {failure}", file=sys.stderr)
+            print(f"app {name} in {args.engine}: FAIL: {failure}", file=sys.stderr)
             failed += 1
     print(f"app: {len(args.only) - failed} passed, {failed} failed")
     return 1 if failed else 0

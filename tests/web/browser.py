@@ -250,12 +250,12 @@ class _WebKitOptions(webdriver.WebKitGTKOptions):
 
 
 @contextlib.contextmanager
-def webkit(width=1280, height=800, headless=True, **_):
+def webkit(width=1280, height=800, headless=True, extra=(), **_):
     """Debian's WebKitGTK (MiniBrowser in automation mode) through WebKitWebDriver, its window on
     a private Xvfb (or with headless=False on $DISPLAY), the viewport sized to width x height CSS
     pixels at a device pixel ratio of 1. A fresh profile each time (MiniBrowser's automation
-    sessions keep none). Its scripts before the page's come from the page's server:
-    serve(..., preloads=True)."""
+    sessions keep none); extra: more of MiniBrowser's options (its settings, --enable-webgl=false).
+    Its scripts before the page's come from the page's server: serve(..., preloads=True)."""
     server = xvfb.XServer(screen=f"{width + 400}x{height + 400}x24") if headless else None
     driver = None
     try:
@@ -265,6 +265,8 @@ def webkit(width=1280, height=800, headless=True, **_):
         options = _WebKitOptions()
         options.binary_location = MINIBROWSER
         options.add_argument("--automation")
+        for argument in extra:
+            options.add_argument(argument)
         service.start()
         driver = webdriver.Remote(command_executor=service.service_url, options=options)
         driver.service = service
