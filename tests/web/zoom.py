@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """The page at another device pixel ratio while the program runs (browser zoom, or a move to
-another display, both change it): 1 -> 2 -> 1 through CDP's Emulation.setDeviceMetricsOverride,
-with a result shown and with the answer dialog open. At each ratio the result label reads back, pixel
+another display, both change it): 1 -> 2 -> 1 through CDP's Emulation.setDeviceMetricsOverride in
+Chromium, BiDi's browsingContext.setViewport in Firefox, with a result shown and with the answer dialog open. At each ratio the result label reads back, pixel
 for pixel, as the Linux build draws it at that scale (crisp, the right colours, the window whole),
 and a press after each change still writes its result; keys still reach the answer dialog.
 
   zoom.py --dist build-web/dist --label-shots build/tests/web/web_label_shots --name NAME
+          [--engine chromium|firefox]
 """
 
 import argparse
@@ -26,8 +27,13 @@ WIDTH, HEIGHT = 1280, 800
 
 
 def set_ratio(page, shots, ratio):
-    page.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-        "width": WIDTH, "height": HEIGHT, "deviceScaleFactor": ratio, "mobile": False})
+    if page.driver.engine == "chromium":
+        page.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": WIDTH, "height": HEIGHT, "deviceScaleFactor": ratio, "mobile": False})
+    else:
+        page.driver.bidi.call("browsingContext.setViewport", {
+            "context": page.driver.current_window_handle,
+            "viewport": {"width": WIDTH, "height": HEIGHT}, "devicePixelRatio": ratio})
     page.ratio = ratio
     page.shots = shots[ratio]
     time.sleep(0.5)
@@ -84,9 +90,11 @@ def main():
     parser.add_argument("--dist", required=True)
     parser.add_argument("--label-shots", required=True)
     parser.add_argument("--name", default="Alice")
+    # WebKit's driver cannot change the ratio of a page.
+    parser.add_argument("--engine", choices=("chromium", "firefox"), default="chromium")
     args = parser.parse_args()
     with tempfile.TemporaryDirectory() as folder, browser.serve(args.dist) as address, \
-            browser.chromium(WIDTH, HEIGHT) as driver:
+            browser.start(args.engine, width=WIDTH, height=HEIGHT) as driver:
         # The Linux build's labels at each scale.
         shots = {}
         for ratio in (1, 2):
@@ -101,9 +109,9 @@ def main():
             scenario(page, shots, args.name)
         except scenarios.Failure as failure:
             scenarios.print_console(driver)
-            print(f"zoom: FAIL: {failure}", file=sys.stderr)
+            print(f"zoom in {args.engine}: FAIL: {failure}", file=sys.stderr)
             return 1
-    print("zoom: passed")
+    print(f"zoom in {args.engine}: passed")
     return 0
 
 
