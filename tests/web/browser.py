@@ -3,12 +3,12 @@ Shared by the web build's tests and bench/web.
 
   start(engine, ...)   Chromium, Firefox or WebKitGTK by name (ENGINES), with its viewport pinned
   chromium(...)        Debian's Chromium, headless, through chromium-driver
-  firefox(...)         Debian's Firefox ESR, headless, through its own Marionette protocol (Debian
-                       packages no geckodriver), with a WebDriver BiDi connection beside it
+  firefox(...)         Debian's Firefox ESR on a private Xvfb, through its own Marionette protocol
+                       (Debian packages no geckodriver), with a WebDriver BiDi connection beside it
   webkit(...)          Debian's WebKitGTK (its MiniBrowser) through WebKitWebDriver, on a private Xvfb
 
-What only the DevTools protocol or BiDi can do goes through preload() and screenshot(), which each
-engine does its own way."""
+What only the DevTools protocol or BiDi can do goes through preload(), grab() and new_tab(),
+which each engine does its own way."""
 
 import base64
 import contextlib
