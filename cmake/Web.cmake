@@ -108,8 +108,6 @@ endif()
 # ones Qt for wasm brings (Vera and DejaVu Sans). platform::fitFontToHost() registers them
 # (src/platform/host_web.cpp).
 function(time_web_add_fonts)
-    set(qrc ${PROJECT_BINARY_DIR}/web/web_fonts.qrc)
-    set(entries "")
     set(fonts
         /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf
         /usr/share/fonts/truetype/liberation/LiberationSansNarrow-Bold.ttf)
@@ -118,17 +116,14 @@ function(time_web_add_fonts)
             message(FATAL_ERROR "${font} is missing (scripts/setup web installs it)")
         endif()
         get_filename_component(name ${font} NAME)
-        string(APPEND entries "    <file alias=\"${name}\">${font}</file>\n")
+        set_source_files_properties(${font} PROPERTIES QT_RESOURCE_ALIAS ${name})
     endforeach()
     # packaging/licences.py ships each font's licence with the page.
     list(JOIN fonts "\n" font_list)
     file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/web/fonts.txt CONTENT "${font_list}\n")
-    file(WRITE ${qrc}.in "<RCC>\n  <qresource prefix=\"/fonts\">\n${entries}  </qresource>\n</RCC>\n")
-    configure_file(${qrc}.in ${qrc} COPYONLY)
-    qt_add_resources(web_fonts_resource ${qrc})
-    add_library(time_web_fonts_resource OBJECT ${web_fonts_resource})
-    target_link_libraries(time_web_fonts_resource PRIVATE Qt6::Core)
-    target_sources(time_platform PRIVATE $<TARGET_OBJECTS:time_web_fonts_resource>)
+    # Qt links the resource's object into every program that links time_platform, so no
+    # registration call is needed.
+    qt_add_resources(time_platform web_fonts PREFIX /fonts FILES ${fonts})
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL time_web_add_fonts)
 

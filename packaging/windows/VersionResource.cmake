@@ -4,6 +4,7 @@
 set(TIME_RC_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/time.rc.in)
 get_filename_component(time_packaging_dir ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
 set(TIME_RC_ICON ${time_packaging_dir}/time.ico)
+set(TIME_RC_MANIFEST ${CMAKE_CURRENT_LIST_DIR}/time.exe.manifest)
 
 function(time_rc_string out text)
     # RC string literals: a backslash escapes, a quote is written twice.

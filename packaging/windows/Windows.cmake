@@ -6,6 +6,9 @@
 target_sources(time PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/time.rc)
 set_property(SOURCE ${CMAKE_CURRENT_BINARY_DIR}/time.rc TARGET_DIRECTORY time
     APPEND PROPERTY OBJECT_DEPENDS ${TIME_RC_ICON})
+# The application manifest (asInvoker, Windows 10 and 11, Qt's DPI awareness), compiled in too.
+set_property(SOURCE ${CMAKE_CURRENT_BINARY_DIR}/time.rc TARGET_DIRECTORY time
+    APPEND PROPERTY OBJECT_DEPENDS ${TIME_RC_MANIFEST})
 
 # Windows has no Qt to share: time.exe goes with the Qt libraries it links, the platform plugin
 # without which no window opens, the native style, and MinGW's C++ runtime, which Qt links too.
@@ -56,22 +59,24 @@ add_custom_command(OUTPUT ${licences}/README.txt
 add_custom_target(time_licences ALL DEPENDS ${licences}/README.txt)
 install(DIRECTORY ${licences} DESTINATION ${TIME_PROGRAM_DIR})
 
-# What packaging/windows/make-msi.py builds the installer from, besides dist/.
+# What packaging/windows/make-msi.py builds the installer from, besides dist/. CMake's JSON
+# builds the object and checks every value; a string value is written as a JSON string first.
 function(time_json_string out text)
     string(REPLACE "\\" "\\\\" text "${text}")
     string(REPLACE "\"" "\\\"" text "${text}")
+    string(REPLACE "\n" "\\n" text "${text}")
+    string(REPLACE "\t" "\\t" text "${text}")
     set(${out} "\"${text}\"" PARENT_SCOPE)
 endfunction()
-set(msi_facts)
+set(msi_facts "{}")
 foreach(key_value "name;${TIME_PRODUCT_NAME}" "company;${TIME_COMPANY_NAME}"
         "folder;${TIME_WINDOWS_FOLDER}" "version;${PROJECT_VERSION}"
         "icon;${TIME_RC_ICON}" "upgrade_code;${TIME_MSI_UPGRADE_CODE}")
     list(POP_FRONT key_value key)
     time_json_string(value "${key_value}")
-    list(APPEND msi_facts "  \"${key}\": ${value}")
+    string(JSON msi_facts SET "${msi_facts}" ${key} "${value}")
 endforeach()
-list(JOIN msi_facts ",\n" msi_facts)
-file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/msi.json "{\n${msi_facts}\n}\n")
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/msi.json "${msi_facts}\n")
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME ${TIME_PACKAGE_NAME})

@@ -3,10 +3,16 @@
 #include "time_config.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QRegularExpression>
 #include <QStringList>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -40,18 +46,66 @@ QString env(const char *name)
     return qEnvironmentVariable(name).trimmed();
 }
 
-// Why no window could be opened, from the environment and Qt's last word (which lists the window
-// systems it has).
-QString noWindowReason(const QString &qtMessage)
+// The window systems asked for, and who asked: the command line's -platform wins over
+// QT_QPA_PLATFORM, as in Qt.
+struct PlatformRequest
 {
-    // QT_QPA_PLATFORM holds names tried in turn, each perhaps with options: "wayland;xcb:opt".
-    QStringList requested;
-    for (const QString &entry : env("QT_QPA_PLATFORM").split(u';', Qt::SkipEmptyParts)) {
+    QString origin; // empty when nobody named one
+    QStringList names;
+};
+
+PlatformRequest &platformRequest()
+{
+    static PlatformRequest request;
+    return request;
+}
+
+// Reads the command line as QGuiApplication does before it removes what it takes: "-platform NAME"
+// or "--platform NAME" (not "-platform=NAME"), the last one counting, and past the values of Qt's
+// other options that take one.
+PlatformRequest requestedPlatform(int argc, char **argv)
+{
+    PlatformRequest request;
+    QString spec;
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        request.origin = QStringLiteral("QT_QPA_PLATFORM");
+        spec = qEnvironmentVariable("QT_QPA_PLATFORM");
+    }
+    static const char *const takesValue[] = { "-platformpluginpath", "-platformtheme",
+        "-qwindowgeometry", "-qwindowtitle", "-qwindowicon" };
+    for (int i = 1; i < argc; ++i) {
+        if (!argv[i] || argv[i][0] != '-')
+            continue;
+        const QByteArrayView arg = argv[i][1] == '-' ? argv[i] + 1 : argv[i];
+        if (arg == "-platform") {
+            if (++i < argc && argv[i]) {
+                request.origin = QStringLiteral("-platform");
+                spec = QString::fromLocal8Bit(argv[i]);
+            }
+        } else if (std::any_of(std::begin(takesValue), std::end(takesValue),
+                       [&](const char *option) { return arg == option; })) {
+            ++i;
+        }
+    }
+    // Names tried in turn, each perhaps with options: "wayland;xcb:opt".
+    for (const QString &entry : spec.split(u';', Qt::SkipEmptyParts)) {
         const QString name = entry.section(u':', 0, 0).trimmed();
         if (!name.isEmpty())
-            requested.append(name);
+            request.names.append(name);
     }
+    return request;
+}
+
+// Why no window could be opened, from what was asked for and Qt's last word (which lists the
+// window systems it has).
+QString noWindowReason(const QString &qtMessage)
+{
+    const PlatformRequest &request = platformRequest();
+    const QStringList &requested = request.names;
     const QString requestedText = requested.join(QStringLiteral(", "));
+    const QString undo = request.origin == QLatin1String("QT_QPA_PLATFORM")
+        ? QStringLiteral("unset it")
+        : QStringLiteral("leave it out");
 
     static const QRegularExpression availableList(
         QStringLiteral("Available platform plugins are: ([^\\n]*?)\\.?\\s*$"));
@@ -61,14 +115,19 @@ QString noWindowReason(const QString &qtMessage)
         for (const QString &name : match.captured(1).split(u',', Qt::SkipEmptyParts))
             available.append(name.trimmed());
     }
+    if (!request.origin.isEmpty() && requested.isEmpty())
+        return available.isEmpty()
+            ? QStringLiteral("%1 names no window system; %2").arg(request.origin, undo)
+            : QStringLiteral("%1 names no window system; %2 or name one of: %3")
+                  .arg(request.origin, undo, available.join(QStringLiteral(", ")));
     if (!requested.isEmpty() && !available.isEmpty()) {
         bool anyInstalled = false;
         for (const QString &name : requested)
             anyInstalled = anyInstalled || available.contains(name);
         if (!anyInstalled)
-            return QStringLiteral("QT_QPA_PLATFORM names the window system \"%1\", which is not "
-                                  "installed; unset it or name one of: %2")
-                .arg(requestedText, available.join(QStringLiteral(", ")));
+            return QStringLiteral("%1 names the window system \"%2\", which is not installed; %3 "
+                                  "or name one of: %4")
+                .arg(request.origin, requestedText, undo, available.join(QStringLiteral(", ")));
     }
 
     bool wantsX = requested.isEmpty();
@@ -78,9 +137,8 @@ QString noWindowReason(const QString &qtMessage)
         wantsWayland = wantsWayland || name.startsWith(QLatin1String("wayland"));
     }
     if (!wantsX && !wantsWayland)
-        return QStringLiteral("the window system \"%1\" named by QT_QPA_PLATFORM could not be "
-                              "started")
-            .arg(requestedText);
+        return QStringLiteral("the window system \"%1\" named by %2 could not be started")
+            .arg(requestedText, request.origin);
 
     QStringList tried;
     QStringList unset;
@@ -127,6 +185,15 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
 
 std::unique_ptr<QApplication> createApplication(int &argc, char **argv)
 {
+#ifdef Q_OS_WIN
+    // A DLL named without a path is looked for beside time.exe first, where anyone who can write
+    // to that folder (Downloads, say) could put one of the same name. From here on only System32
+    // is searched: Qt's libraries load the system DLLs they use there at first call (they are
+    // delay-loaded, see scripts/build-windows), Qt loads its plugins by their full path, and the
+    // DLLs of time.exe's folder that they import are loaded already.
+    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+#endif
+    platformRequest() = requestedPlatform(argc, argv);
     const QtMessageHandler previous = qInstallMessageHandler(holdMessage);
     auto app = std::make_unique<QApplication>(argc, argv);
     // A window system without a screen (a frame buffer that failed) would abort at the first

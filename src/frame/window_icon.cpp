@@ -4,18 +4,10 @@
 #include <QPixmap>
 #include <QResource>
 
-// Outside any namespace: Q_INIT_RESOURCE declares the resource's registration function where it
-// stands. The library is static, so without this call the linker would drop the resource.
-static void registerIconResource()
-{
-    Q_INIT_RESOURCE(window_icon);
-}
-
 namespace frame {
 
 QIcon windowIcon()
 {
-    registerIconResource();
     QIcon icon;
     for (int size : { 16, 32, 48 }) {
         const QResource resource(QStringLiteral(":/icons/time-%1.rgba").arg(size));

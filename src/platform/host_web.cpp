@@ -13,13 +13,6 @@
 #include <climits>
 #include <emscripten.h>
 
-// Outside any namespace: Q_INIT_RESOURCE declares the resource's registration function where it
-// stands. The library is static, so without this call the linker would drop the resource.
-static void registerFontResource()
-{
-    Q_INIT_RESOURCE(web_fonts);
-}
-
 // The page listens for this event (packaging/web/time.html).
 // clang-format off
 EM_JS(void, time_notify_page_of_end, (int code), {
@@ -104,7 +97,6 @@ void addFormFonts()
     if (added)
         return;
     added = true;
-    registerFontResource();
     for (const char *font :
         { ":/fonts/LiberationSans-Regular.ttf", ":/fonts/LiberationSansNarrow-Bold.ttf" })
         QFontDatabase::addApplicationFont(QLatin1String(font));

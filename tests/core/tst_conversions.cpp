@@ -19,8 +19,7 @@ struct ExpectedRow
 {
     QStringView button;
     QStringView caption;
-    QStringView middle;
-    QStringView tail;
+    QStringView sentence; // what the button says for the typed "5", whole
     QStringView results[7];
 };
 
@@ -29,42 +28,45 @@ const QStringView typedTexts[7] = { u"5", u"0", u"23", u"7.5", u"20", u"", u"9 p
 const QStringView typedEchoes[7] = { u"5", u"0", u"23", u"7.5", u"20", u"0", u"9" };
 
 const ExpectedRow expectedRows[18] = {
-    { u"cmdCanadatopak", u"Canadian -> Pakistani", u" in Canada then it will be ", u" in Pakistan",
+    { u"cmdCanadatopak", u"Canadian -> Pakistani",
+        u"If it is 5 in Canada then it will be 15 in Pakistan",
         { u"15", u"10", u"33", u"17.5", u"30", u"10", u"19" } },
-    { u"cmdPaktocanada", u"Pakistani ->Canadian", u" 'O clock in PAKISTAN then it will be ",
-        u" 'O clock in Canada", { u"-5", u"-10", u"13", u"-2.5", u"10", u"-10", u"-1" } },
-    { u"Command1", u"Canada -> KSA", u" in Canada then it will be ", u" in KSA",
+    { u"cmdPaktocanada", u"Pakistani ->Canadian",
+        u"If it is 5 'O clock in PAKISTAN then it will be -5 'O clock in Canada",
+        { u"-5", u"-10", u"13", u"-2.5", u"10", u"-10", u"-1" } },
+    { u"Command1", u"Canada -> KSA", u"If it is 5 in Canada then it will be 13 in KSA",
         { u"13", u"8", u"31", u"15.5", u"28", u"8", u"17" } },
-    { u"Command4", u"KSA -> Canada", u" in KSA then it will be ", u" in Canada",
+    { u"Command4", u"KSA -> Canada", u"If it is 5 in KSA then it will be -3 in Canada",
         { u"-3", u"-8", u"15", u"-0.5", u"12", u"-8", u"1" } },
-    { u"cmdCanadatoIndia", u"Canada to India", u" 'O clock in Canada then it will be ",
-        u" 'O clock in India", { u"15.3", u"10.3", u"33.3", u"17.8", u"30.3", u"10.3", u"19.3" } },
-    { u"Command2", u"India to Canada", u" 'O clock in India then it will be ",
-        u" 'O clock in Canada",
+    { u"cmdCanadatoIndia", u"Canada to India",
+        u"If it is 5 'O clock in Canada then it will be 15.3 'O clock in India",
+        { u"15.3", u"10.3", u"33.3", u"17.8", u"30.3", u"10.3", u"19.3" } },
+    { u"Command2", u"India to Canada",
+        u"If it is 5 'O clock in India then it will be -5.3 'O clock in Canada",
         { u"-5.3", u"-10.3", u"12.7", u"-2.8", u"9.7", u"-10.3", u"-1.3" } },
-    { u"Command5", u"KSA to India", u" in KSA then it will be ", u" in India",
+    { u"Command5", u"KSA to India", u"If it is 5 in KSA then it will be 7.3 in India",
         { u"7.3", u"2.3", u"25.3", u"9.8", u"22.3", u"2.3", u"11.3" } },
-    { u"Command3", u"India to KSA", u" in India then it will be ", u" in KSA",
+    { u"Command3", u"India to KSA", u"If it is 5 in India then it will be 2.7 in KSA",
         { u"2.7", u"-2.3", u"20.7", u"5.2", u"17.7", u"-2.3", u"6.7" } },
-    { u"Command7", u"KSA to Pakistan", u" in KSA then it will be ", u" in Pakistan",
+    { u"Command7", u"KSA to Pakistan", u"If it is 5 in KSA then it will be 7 in Pakistan",
         { u"7", u"2", u"25", u"9.5", u"22", u"2", u"11" } },
-    { u"Command6", u"Pakistan to KSA", u" in Pakistan then it will be ", u" in KSA",
+    { u"Command6", u"Pakistan to KSA", u"If it is 5 in Pakistan then it will be 3 in KSA",
         { u"3", u"-2", u"21", u"5.5", u"18", u"-2", u"7" } },
-    { u"Command11", u"UK to Pakistan", u" in London then it will be ", u" in Pakistan",
+    { u"Command11", u"UK to Pakistan", u"If it is 5 in London then it will be 10 in Pakistan",
         { u"10", u"5", u"28", u"12.5", u"25", u"5", u"14" } },
-    { u"Command10", u"Pakistan to UK", u" in Pakistan then it will be ", u" in London",
+    { u"Command10", u"Pakistan to UK", u"If it is 5 in Pakistan then it will be 0 in London",
         { u"0", u"-5", u"18", u"2.5", u"15", u"-5", u"4" } },
-    { u"Command9", u"UK to India", u" in London then it will be ", u" in India",
+    { u"Command9", u"UK to India", u"If it is 5 in London then it will be 10.3 in India",
         { u"10.3", u"5.3", u"28.3", u"12.8", u"25.3", u"5.3", u"14.3" } },
-    { u"Command8", u"India to UK", u" in India then it will be ", u" in London",
+    { u"Command8", u"India to UK", u"If it is 5 in India then it will be -0.3000002 in London",
         { u"-0.3000002", u"-5.3", u"17.7", u"2.2", u"14.7", u"-5.3", u"3.7" } },
-    { u"Command12", u"UK to Canada", u" in London then it will be ", u" in Canada",
+    { u"Command12", u"UK to Canada", u"If it is 5 in London then it will be 0 in Canada",
         { u"0", u"-5", u"18", u"2.5", u"15", u"-5", u"4" } },
-    { u"Command13", u"Canada to UK", u" in Canada then it will be ", u" in London",
+    { u"Command13", u"Canada to UK", u"If it is 5 in Canada then it will be 10 in London",
         { u"10", u"5", u"28", u"12.5", u"25", u"5", u"14" } },
-    { u"Command15", u"UK to KSA", u" in London then it will be ", u" in KSA",
+    { u"Command15", u"UK to KSA", u"If it is 5 in London then it will be 8 in KSA",
         { u"8", u"3", u"26", u"10.5", u"23", u"3", u"12" } },
-    { u"Command14", u"KSA to UK", u" in KSA then it will be ", u" in London",
+    { u"Command14", u"KSA to UK", u"If it is 5 in KSA then it will be 2 in London",
         { u"2", u"-3", u"20", u"4.5", u"17", u"-3", u"6" } },
 };
 
@@ -109,10 +111,16 @@ void TstConversions::results_data()
     QTest::addColumn<QString>("caption");
 
     for (const ExpectedRow &expected : expectedRows) {
+        // The other typed texts give the same sentence with their echo and their result.
+        const QString sentence = expected.sentence.toString();
+        const qsizetype echoAt = QStringLiteral("If it is ").size();
+        const qsizetype resultAt = sentence.indexOf(QLatin1String(" will be ")) + 9;
+        QVERIFY(sentence.mid(echoAt, 1) == QLatin1String("5"));
+        QVERIFY(sentence.mid(resultAt, expected.results[0].size()) == expected.results[0]);
         for (int t = 0; t < 7; ++t) {
-            const QString caption = QStringLiteral("If it is ") + typedEchoes[t].toString()
-                + expected.middle.toString() + expected.results[t].toString()
-                + expected.tail.toString();
+            const QString caption = sentence.left(echoAt) + typedEchoes[t].toString()
+                + sentence.mid(echoAt + 1, resultAt - echoAt - 1) + expected.results[t].toString()
+                + sentence.mid(resultAt + expected.results[0].size());
             const QString conversion = expected.caption.toString();
             const QString typed = typedTexts[t].toString();
             QTest::addRow("%s, '%s'", qPrintable(conversion), qPrintable(typed))

@@ -24,27 +24,16 @@ file(MAKE_DIRECTORY ${WORK_DIR}/runtime)
 file(CHMOD ${WORK_DIR}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 set(cleared DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM XDG_SESSION_TYPE QT_QPA_PLATFORMTHEME)
 
-# name, extra environment (- for none, | between two), what the line must say
-set(cases
-    "no display set" "-" "no display is set (DISPLAY and WAYLAND_DISPLAY are empty)"
-    "unknown window system" "QT_QPA_PLATFORM=nonexistent|DISPLAY=${free_display}"
-        "QT_QPA_PLATFORM names the window system \"nonexistent\", which is not installed"
-    "display refuses the connection" "DISPLAY=${free_display}"
-        "could not connect to the display (DISPLAY=${free_display})")
-
+# Each case: a name, extra environment (- for none, | between two), the program's arguments (the
+# same way), and what the line must say.
 set(failures 0)
-list(LENGTH cases length)
-math(EXPR last "${length} - 1")
-foreach(i RANGE 0 ${last} 3)
-    math(EXPR j "${i} + 1")
-    math(EXPR k "${i} + 2")
-    list(GET cases ${i} name)
-    list(GET cases ${j} extra)
-    list(GET cases ${k} expected)
-    if(extra STREQUAL "-")
-        set(extra "")
-    endif()
-    string(REPLACE "|" ";" extra "${extra}")
+function(expect_no_window name extra arguments expected)
+    foreach(column extra arguments)
+        if(${column} STREQUAL "-")
+            set(${column} "")
+        endif()
+        string(REPLACE "|" ";" ${column} "${${column}}")
+    endforeach()
     # The program runs as this script's own child, so that a signal shows as such (cmake -E env
     # would turn it into exit code 1).
     foreach(variable ${cleared})
@@ -56,7 +45,7 @@ foreach(i RANGE 0 ${last} 3)
         set(ENV{${CMAKE_MATCH_1}} "${CMAKE_MATCH_2}")
     endforeach()
     execute_process(
-        COMMAND ${PROGRAM}
+        COMMAND ${PROGRAM} ${arguments}
         WORKING_DIRECTORY ${WORK_DIR}
         RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err
         TIMEOUT 30)
@@ -77,13 +66,39 @@ foreach(i RANGE 0 ${last} 3)
         list(APPEND problems "does not say \"${expected}\"")
     endif()
     if(problems)
-        math(EXPR failures "${failures} + 1")
+        math(EXPR count "${failures} + 1")
+        set(failures ${count} PARENT_SCOPE)
         string(REPLACE ";" "; " problems "${problems}")
         message("FAIL ${name}: ${problems}\n  standard error:\n${err}")
     else()
         message("PASS ${name}: ${err}")
     endif()
-endforeach()
+endfunction()
+
+set(refused "could not connect to the display (DISPLAY=${free_display})")
+expect_no_window("no display set" "-" "-"
+    "no display is set (DISPLAY and WAYLAND_DISPLAY are empty)")
+expect_no_window("unknown window system" "QT_QPA_PLATFORM=nonexistent|DISPLAY=${free_display}" "-"
+    "QT_QPA_PLATFORM names the window system \"nonexistent\", which is not installed; unset it or name one of: ")
+expect_no_window("display refuses the connection" "DISPLAY=${free_display}" "-" "${refused}")
+# The command line: Qt takes "-platform NAME" or "--platform NAME" over QT_QPA_PLATFORM, the last
+# one counting, and not "-platform=NAME".
+set(unknown "-platform names the window system \"nosuch\", which is not installed; leave it out or name one of: ")
+expect_no_window("-platform names an unknown window system" "DISPLAY=${free_display}"
+    "-platform|nosuch" "${unknown}")
+expect_no_window("--platform, the long form" "DISPLAY=${free_display}" "--platform|nosuch" "${unknown}")
+expect_no_window("-platform over QT_QPA_PLATFORM" "QT_QPA_PLATFORM=xcb|DISPLAY=${free_display}"
+    "-platform|nosuch" "${unknown}")
+expect_no_window("an installed -platform over an unknown QT_QPA_PLATFORM"
+    "QT_QPA_PLATFORM=nonexistent|DISPLAY=${free_display}" "-platform|xcb" "${refused}")
+expect_no_window("the last -platform counts" "DISPLAY=${free_display}"
+    "-platform|xcb|--platform|nosuch:opt=1" "${unknown}")
+expect_no_window("-platform naming none" "DISPLAY=${free_display}" "-platform| "
+    "-platform names no window system; leave it out or name one of: ")
+expect_no_window("-platform=NAME is no choice of Qt's" "DISPLAY=${free_display}" "-platform=nosuch"
+    "${refused}")
+expect_no_window("-platform as the value of another option" "DISPLAY=${free_display}"
+    "-qwindowtitle|-platform|nosuch" "${refused}")
 
 file(GLOB cores ${WORK_DIR}/core*)
 if(cores)

@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """The Debian package made by `cpack -G DEB`: its control fields, its files, that it leaves Debian's
-own time package alone, and lintian's verdict.
+own time package alone, the hardening of its program, and lintian's verdict.
 
 Environment: TIME_BUILD_DIR, TIME_CPACK, TIME_VERSION, and those of packaging_checks.
 """
 
+import json
 import pathlib
+import shlex
 import subprocess
 import tempfile
 import unittest
@@ -34,8 +36,8 @@ DEBIAN_TIME_FILES = {
 }
 
 
-def run(*command):
-    result = subprocess.run(command, capture_output=True, text=True)
+def run(*command, cwd=None):
+    result = subprocess.run(command, capture_output=True, text=True, cwd=cwd)
     if result.returncode:
         raise AssertionError(f"{' '.join(command)} failed:\n{result.stdout}{result.stderr}")
     return result.stdout
@@ -141,6 +143,44 @@ class DebianPackage(unittest.TestCase):
         self.assertIn(".text", sections)
         debug = [s for s in sections if s == ".symtab" or s.startswith(".debug")]
         self.assertEqual(debug, [])
+
+    def test_program_is_hardened(self):
+        # hardening-check (devscripts) reads the packaged program's ELF headers and symbols.
+        program = self.root / "usr" / PROGRAM_DIR / "time"
+        result = subprocess.run(["hardening-check", str(program)], capture_output=True, text=True)
+        report = dict(line.strip().split(": ", 1) for line in result.stdout.splitlines()[1:])
+        for check in ("Position Independent Executable", "Stack protected",
+                      "Read-only relocations", "Immediate binding"):
+            with self.subTest(check):
+                self.assertEqual(report.get(check), "yes", result.stdout)
+        # It finds no checked call in a program whose C library calls all copy into memory of a
+        # size the compiler cannot see, which _FORTIFY_SOURCE leaves as they are: that is
+        # test_fortify_source_applies' part.
+        self.assertIn(report.get("Fortify Source functions"),
+                      ("yes", "no, only unprotected functions found!"), result.stdout)
+
+    def test_fortify_source_applies(self):
+        # The program's own compile command, on a copy into a buffer of known size: with
+        # _FORTIFY_SOURCE and the optimiser on, the compiler calls the C library's checked copy.
+        commands = json.loads((BUILD / "compile_commands.json").read_text())
+        main = next(c for c in commands if c["file"].endswith("/src/main.cpp"))
+        arguments = shlex.split(main["command"])
+        with tempfile.TemporaryDirectory() as tmp:
+            probe = pathlib.Path(tmp) / "probe.cpp"
+            probe.write_text("#include <cstring>\nchar buffer[8];\n"
+                             "void copy(const char *from, std::size_t size)\n"
+                             "{ std::memcpy(buffer, from, size); }\n")
+            output = pathlib.Path(tmp) / "probe.o"
+            kept, skip = [], False
+            for argument in arguments:
+                if skip:
+                    skip = False
+                elif argument in ("-o", "-c", "-MF", "-MT", "-MQ"):
+                    skip = True
+                elif argument not in ("-MD", "-MMD"):
+                    kept.append(argument)
+            run(*kept, "-c", str(probe), "-o", str(output), cwd=main["directory"])
+            self.assertIn("__memcpy_chk", run("nm", str(output)))
 
     def test_lintian_finds_no_error(self):
         result = subprocess.run(

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""The Windows version block and icon of time.exe, compiled by a real resource compiler (MinGW's
-windres) and read back from the compiled .res, as Windows' file properties would show them.
+"""The Windows version block, icon and application manifest of time.exe, compiled by a real
+resource compiler (MinGW's windres) and read back from the compiled .res, as Windows' file
+properties and its loader would read them.
 
 Environment: TIME_RC (the build's configured time.rc), TIME_SOURCE_DIR, TIME_COMPANY_NAME,
 TIME_VERSION, TIME_CMAKE. Exits 77 (skipped) when windres is not installed.
@@ -14,10 +15,14 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import xml.etree.ElementTree as ET
 
 WINDRES = shutil.which("x86_64-w64-mingw32-windres") or shutil.which("windres")
 SOURCE = pathlib.Path(os.environ["TIME_SOURCE_DIR"])
-RT_ICON, RT_GROUP_ICON, RT_VERSION = 3, 14, 16
+RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
+# The manifest Windows reads when it starts a program (CREATEPROCESS_MANIFEST_RESOURCE_ID).
+PROCESS_MANIFEST = 1
+WINDOWS_10_AND_11 = "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"
 
 FIXED_STRINGS = {
     "Comments": "First Copy of Zonavel. (Not official)",
@@ -118,6 +123,33 @@ def check_icon_group(test, resources):
         test.assertEqual(resources[(RT_ICON, ident)], ico[offset : offset + size])
 
 
+def check_manifest(test, resources):
+    """One application manifest, for starting the process: it runs as the user who starts it,
+    declares Windows 10 and 11, and asks for the per-monitor (v2) DPI awareness that Qt's Windows
+    platform sets itself, so that Qt and Windows agree on how the windows are scaled."""
+    manifests = [k for k in resources if k[0] == RT_MANIFEST]
+    test.assertEqual(manifests, [(RT_MANIFEST, PROCESS_MANIFEST)])
+    root = ET.fromstring(resources[manifests[0]])
+    v1, v3 = "{urn:schemas-microsoft-com:asm.v1}", "{urn:schemas-microsoft-com:asm.v3}"
+    test.assertEqual(root.tag, f"{v1}assembly")
+    test.assertEqual(root.get("manifestVersion"), "1.0")
+    levels = root.findall(f"{v3}trustInfo/{v3}security/{v3}requestedPrivileges/"
+                          f"{v3}requestedExecutionLevel")
+    test.assertEqual([(e.get("level"), e.get("uiAccess")) for e in levels], [("asInvoker", "false")])
+    compatibility = "{urn:schemas-microsoft-com:compatibility.v1}"
+    systems = root.findall(f"{compatibility}compatibility/{compatibility}application/"
+                           f"{compatibility}supportedOS")
+    test.assertIn(WINDOWS_10_AND_11, [e.get("Id").lower() for e in systems])
+    settings = root.find(f"{v3}application/{v3}windowsSettings")
+    test.assertIsNotNone(settings, "no windowsSettings")
+    dpi_aware = settings.findall("{http://schemas.microsoft.com/SMI/2005/WindowsSettings}dpiAware")
+    dpi_awareness = settings.findall(
+        "{http://schemas.microsoft.com/SMI/2016/WindowsSettings}dpiAwareness")
+    # Windows 10 from 1607 on reads dpiAwareness, its first known value; older ones dpiAware.
+    test.assertEqual([e.text.strip() for e in dpi_awareness], ["PerMonitorV2"])
+    test.assertEqual([e.text.strip().lower() for e in dpi_aware], ["true/pm"])
+
+
 class VersionResource(unittest.TestCase):
     def check(self, rc, company):
         with tempfile.TemporaryDirectory() as tmp:
@@ -135,6 +167,7 @@ class VersionResource(unittest.TestCase):
     def test_build_resource(self):
         resources = self.check(os.environ["TIME_RC"], os.environ["TIME_COMPANY_NAME"])
         check_icon_group(self, resources)
+        check_manifest(self, resources)
 
     def test_company_name_is_written_as_set(self):
         # Quotes, backslashes and letters beyond ASCII reach Windows unchanged.

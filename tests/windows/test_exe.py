@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""time.exe as built and shipped: its version block and icon read back from the executable with
-wrestool (icoutils), checked by the checks tests/packaging runs on the compiled resource script; a GUI
+"""time.exe as built and shipped: its version block, icon and application manifest read back from
+the executable with wrestool (icoutils), checked by the checks tests/packaging runs on the compiled resource script; a GUI
 program; a zip that holds every library its programs load beyond Windows' own; the installer's
 tables, read back with msiinfo (wixl leaves out what it does not know and still succeeds); and in
 both the zip and the installer, a licence text for every program and library, named in
@@ -73,6 +73,11 @@ class Icon(unittest.TestCase):
         rc.check_icon_group(self, resources)
         # Explorer shows the first icon group: it must be this one.
         self.assertIn((rc.RT_GROUP_ICON, 1), resources)
+
+
+class Manifest(unittest.TestCase):
+    def test_manifest_is_the_built_one(self):
+        rc.check_manifest(self, exe_resources({rc.RT_MANIFEST}))
 
 
 class Program(unittest.TestCase):
