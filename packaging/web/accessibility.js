@@ -2,9 +2,12 @@
 // the canvas and tells the browser nothing of them; the program (src/platform/host_accessibility.cpp)
 // hands this script the active window's controls after every change, and this script keeps an
 // element for each beside the canvas, at the control's place: buttons as <button>, text boxes as
-// <input> or <textarea> with their value, labels as text, the window as a group or a dialog named
-// by its title. Focus follows the program's both ways, and a press on an element (a screen
-// reader's click, Enter or Space) is a press through the program's accessibility interface.
+// <input> or <textarea> with their value and selection, labels as text, inside an element of the
+// window's own: a window, a dialog or an alert dialog labelled by its title. Each window shown
+// gets a new element, made before the focus moves into it and the old one removed after, so that
+// screen readers hear the new window, its title and its focused control as it opens. Focus
+// follows the program's both ways, and a press on an element (a screen reader's click, Enter or
+// Space) is a press through the program's accessibility interface.
 "use strict";
 
 window.timeAccessibility = (() => {
@@ -13,12 +16,24 @@ window.timeAccessibility = (() => {
   // Two live regions taking turns: the same words again are a change too.
   const regions = [document.getElementById("announce-1"), document.getElementById("announce-2")];
   const pageTitle = document.title;
-  const elements = new Map(); // the program's accessible id -> its element
   const tags = { button: "BUTTON", input: "INPUT", textarea: "TEXTAREA", text: "DIV" };
   let focusInProgram = () => {};
   let pressInProgram = () => {};
   let programFocus = 0;
   let nextRegion = 0;
+  let announced = 0;
+  // The shown window: the program's key for it (a window shown again has a new one), its element,
+  // its title's, and its controls' by the program's accessible id.
+  let shown = null;
+  let windows = 0;
+  const windowOverlap = 1000; // ms
+  // Firefox on Linux makes an ARIA dialog a window of its own on the accessibility bus, and Orca
+  // 43 takes the window events that come of it for a change of application, which turns its
+  // focus mode off: the digits typed into the dialog's text box go to Orca's heading commands.
+  // There a dialog is a group that says it is a dialog.
+  const dialogsAsWindows = /\bFirefox\//.test(navigator.userAgent) &&
+                           /Linux/.test(navigator.platform);
+  const elements = () => (shown ? shown.controls : new Map());
 
   const idOf = (element) => Number(element.dataset.id);
 
@@ -65,73 +80,173 @@ window.timeAccessibility = (() => {
 
   // The page's focus follows the program's while it is in the program: on the canvas, on one of
   // these elements, or nowhere (the focused element went with its window).
-  function followFocus(changed) {
-    const element = elements.get(programFocus);
+  // The focused text box's selection, once it has the page's focus: a screen reader speaks a
+  // selection made there (Highlight's). The other text boxes' are left alone, as a change there
+  // would draw a screen reader's focus to them.
+  function followSelection(control) {
+    const element = elements().get(control.id);
+    if (!element || document.activeElement !== element || !("selectionStart" in control))
+      return;
+    const direction = control.selectionBackward ? "backward" : "forward";
+    if (element.selectionStart !== control.selectionStart ||
+        element.selectionEnd !== control.selectionEnd ||
+        (control.selectionStart !== control.selectionEnd &&
+         element.selectionDirection !== direction))
+      element.setSelectionRange(control.selectionStart, control.selectionEnd, direction);
+  }
+
+  // With fallback, a window without a focused control takes the focus itself (when the focus
+  // went with the window before), so that it is heard; it is not focused sooner, as its
+  // control has the focus a moment later, and a screen reader's caret left in the window would
+  // draw the reader back there.
+  function followFocus(changed, fallback = false) {
+    const element = elements().get(programFocus) || (fallback && shown && shown.element);
     const active = document.activeElement;
     const inProgram = !active || active === document.body || active === canvas ||
                       root.contains(active);
-    if (element && active !== element && inProgram && (changed || !root.contains(active)))
-      element.focus({ preventScroll: true });
+    if (!element || active === element || !inProgram)
+      return;
+    if (!changed && shown.element.contains(active) && active !== shown.element)
+      return;
+    // Once a control has it, the window takes it no more.
+    if (element === shown.element)
+      element.tabIndex = -1;
+    else
+      shown.element.removeAttribute("tabindex");
+    element.focus({ preventScroll: true });
+  }
+
+  // A window's element: a dialog (an alert dialog for a message) or a window, labelled by its
+  // title, which stands over the title bar Qt draws.
+  function makeWindow(tree) {
+    const element = document.createElement("div");
+    const title = document.createElement("div");
+    title.id = "window-title-" + ++windows;
+    title.className = "window-title";
+    element.append(title);
+    if (!tree.dialog) {
+      element.setAttribute("role", "group");
+      element.setAttribute("aria-roledescription", "window");
+    } else if (dialogsAsWindows) {
+      element.setAttribute("role", "group");
+      element.setAttribute("aria-roledescription", tree.alert ? "alert" : "dialog");
+    } else {
+      element.setAttribute("role", tree.alert ? "alertdialog" : "dialog");
+    }
+    element.setAttribute("aria-labelledby", title.id);
+    // Keys on the window itself (while it has the focus) are the program's too.
+    element.addEventListener("keydown", (event) => {
+      if (event.target === element)
+        keyDown(event);
+    });
+    element.addEventListener("keyup", (event) => {
+      if (event.target === element)
+        keyUp(event);
+    });
+    return { key: tree.key, element, title, controls: new Map() };
+  }
+
+  function removeWindow(old) {
+    // The document's selection left in the old window would move into the new one as the old
+    // goes, and Firefox tells of that as a caret moved there, to which Orca moves silently.
+    const selection = document.getSelection();
+    if (selection && selection.rangeCount && old.element.contains(selection.anchorNode))
+      selection.removeAllRanges();
+    old.element.remove();
+    if (!shown)
+      root.hidden = true;
+    else if (document.activeElement === document.body || !document.activeElement)
+      followFocus(true, true);
   }
 
   function update(tree) {
     if (!tree) {
+      const old = shown;
+      shown = null;
+      if (old)
+        removeWindow(old);
       root.hidden = true;
-      root.replaceChildren();
-      elements.clear();
       document.title = pageTitle;
       return;
     }
     root.hidden = false;
-    root.setAttribute("role", tree.dialog ? "dialog" : "group");
-    root.setAttribute("aria-label", tree.title);
+    let old = null;
+    const opened = !shown || shown.key !== tree.key;
+    if (opened) {
+      old = shown;
+      shown = makeWindow(tree);
+    }
+    const element = shown.element;
     if (tree.modal)
-      root.setAttribute("aria-modal", "true");
+      element.setAttribute("aria-modal", "true");
     else
-      root.removeAttribute("aria-modal");
+      element.removeAttribute("aria-modal");
+    if (shown.title.textContent !== tree.title)
+      shown.title.textContent = tree.title;
+    place(shown.title, { x: 0, y: 0, width: tree.width, height: tree.titleHeight }, { x: 0, y: 0 });
     document.title = tree.title || pageTitle;
     // The window's element covers the window, frame included; its controls are placed in it.
-    place(root, tree, { x: 0, y: 0 });
+    place(element, tree, { x: 0, y: 0 });
+    const controls = shown.controls;
     const seen = new Set();
     const texts = [];
-    let previous = null;
+    let previous = shown.title;
     for (const control of tree.controls) {
-      let element = elements.get(control.id);
-      if (!element || element.tagName !== tags[control.kind]) {
-        if (element)
-          element.remove();
-        element = make(control);
-        elements.set(control.id, element);
+      let made = controls.get(control.id);
+      if (!made || made.tagName !== tags[control.kind]) {
+        if (made)
+          made.remove();
+        made = make(control);
+        controls.set(control.id, made);
       }
-      fill(element, control, tree);
-      const following = previous ? previous.nextSibling : root.firstChild;
-      if (element !== following)
-        root.insertBefore(element, following);
-      previous = element;
+      fill(made, control, tree);
+      if (made !== previous.nextSibling)
+        element.insertBefore(made, previous.nextSibling);
+      previous = made;
       seen.add(control.id);
       if (control.kind === "text" && control.name)
-        texts.push(element.id);
+        texts.push(made.id);
     }
-    for (const [id, element] of elements) {
+    for (const [id, gone] of controls) {
       if (!seen.has(id)) {
-        element.remove();
-        elements.delete(id);
+        gone.remove();
+        controls.delete(id);
       }
     }
-    // A dialog is read with its text as it opens.
-    if (tree.dialog && texts.length)
-      root.setAttribute("aria-describedby", texts.join(" "));
+    // A dialog is read with its text as it opens: its description, or where it is a group, its
+    // name, as a screen reader reads a group's name only.
+    if (tree.dialog && dialogsAsWindows)
+      element.setAttribute("aria-labelledby", [shown.title.id, ...texts].join(" "));
+    else if (tree.dialog && texts.length)
+      element.setAttribute("aria-describedby", texts.join(" "));
     else
-      root.removeAttribute("aria-describedby");
-    const changed = tree.focus !== programFocus;
+      element.removeAttribute("aria-describedby");
+    // The new window is whole in the page before the focus moves into it, and the old one goes
+    // after: a screen reader then hears the focus go from one window into the other.
+    if (opened)
+      root.append(element);
+    const changed = opened || tree.focus !== programFocus;
     programFocus = tree.focus;
     followFocus(changed);
+    const focused = tree.controls.find((control) => control.id === tree.focus);
+    if (focused)
+      followSelection(focused);
+    // Firefox tells of the old window's removal before the focus, after which Orca takes the new
+    // focus as known and does not read the new window; and Orca reads nothing of a focus that
+    // comes after the control focused before went, as it may take a while to come to it. The old
+    // window goes a second later.
+    if (old) {
+      old.element.removeAttribute("aria-modal");
+      setTimeout(() => removeWindow(old), windowOverlap);
+    }
   }
 
+  // Screen readers drop a message equal to the one before, whichever region carries it: every
+  // other one ends in a no-break space, which is not spoken.
   function announce(words) {
     const region = regions[nextRegion];
     regions[1 - nextRegion].textContent = "";
-    region.textContent = words;
+    region.textContent = words + (announced++ % 2 ? "\u00a0" : "");
     nextRegion = 1 - nextRegion;
   }
 
@@ -176,7 +291,7 @@ window.timeAccessibility = (() => {
     const element = event.target;
     canvas.focus({ preventScroll: true });
     setTimeout(() => {
-      if (document.activeElement === canvas && elements.get(idOf(element)) === element)
+      if (document.activeElement === canvas && elements().get(idOf(element)) === element)
         element.focus({ preventScroll: true });
     }, 0);
   }
@@ -238,7 +353,7 @@ window.timeAccessibility = (() => {
     if (event.target.tagName === "BUTTON")
       pressInProgram(id);
     else if (id !== programFocus)
-      focusInProgram(id);
+      focusInProgram(id, false);
   });
   window.addEventListener("timeended", () => {
     update(null);

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QHash>
 #include <QTimer>
 #include <QWidget>
 #include <qpa/qplatformaccessibility.h>
@@ -10,6 +11,7 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 #include <private/qguiapplication_p.h>
+#include <string>
 
 // Qt 6.4 for wasm has no bridge to the browser's accessibility tree. This one hands the page a
 // description of the active window's controls after every change Qt reports (their roles, names,
@@ -31,6 +33,16 @@ val utf8(const QString &text)
 {
     return val(text.toStdString());
 }
+
+// Each showing of a window counts anew: a dialog asked again, even the same object shown again,
+// is a new window to a screen reader.
+QHash<const QObject *, unsigned> &showings()
+{
+    static QHash<const QObject *, unsigned> counts;
+    return counts;
+}
+
+unsigned nextShowing = 0;
 
 // The window a screen reader is in: the open modal dialog, else the active window, else the one
 // window on screen (a press through the page can come while no window is active).
@@ -84,8 +96,23 @@ void addControls(QAccessibleInterface *iface, val &controls)
         control.set("kind", kind);
         control.set("name", utf8(child->text(QAccessible::Name)));
         control.set("description", utf8(child->text(QAccessible::Description)));
-        if (child->role() == QAccessible::EditableText)
+        if (child->role() == QAccessible::EditableText) {
             control.set("value", utf8(child->text(QAccessible::Value)));
+            // The selection, or the caret where there is none; offsets in UTF-16 units, as the
+            // page's are.
+            int start = 0;
+            int end = 0;
+            int caret = 0;
+            if (QAccessibleTextInterface *text = child->textInterface()) {
+                caret = text->cursorPosition();
+                start = end = caret;
+                if (text->selectionCount() > 0)
+                    text->selection(0, &start, &end);
+            }
+            control.set("selectionStart", start);
+            control.set("selectionEnd", end);
+            control.set("selectionBackward", start != end && caret == start);
+        }
         control.set("focused", bool(state.focused));
         control.set("disabled", bool(state.disabled));
         control.set("readOnly", bool(state.readOnly));
@@ -109,16 +136,22 @@ void refresh()
     }
     val tree = val::object();
     tree.set("id", QAccessible::uniqueId(top));
+    tree.set("key",
+        std::to_string(QAccessible::uniqueId(top)) + '.'
+            + std::to_string(showings().value(window)));
     tree.set("title", utf8(window->windowTitle()));
     const QAccessible::Role role = top->role();
     tree.set("dialog", role == QAccessible::Dialog || role == QAccessible::AlertMessage);
+    tree.set("alert", role == QAccessible::AlertMessage);
     tree.set("modal", window->isModal());
-    // The window's element stands where the window does, frame included (a magnifier shows it).
+    // The window's element stands where the window does, frame included (a magnifier shows it),
+    // its title over the title bar.
     const QRect frame = window->frameGeometry();
     tree.set("x", frame.x());
     tree.set("y", frame.y());
     tree.set("width", frame.width());
     tree.set("height", frame.height());
+    tree.set("titleHeight", window->geometry().y() - frame.y());
     QAccessible::Id focus = 0;
     if (QWidget *focused = window->focusWidget()) {
         if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(focused))
@@ -148,6 +181,13 @@ void queueRefresh()
 void onAccessibilityUpdate(QAccessibleEvent *event)
 {
     if (event->type() == QAccessible::ObjectShow) {
+        if (QObject *object = event->object();
+            object && object->isWidgetType() && static_cast<QWidget *>(object)->isWindow()) {
+            if (!showings().contains(object))
+                QObject::connect(
+                    object, &QObject::destroyed, qApp, [object] { showings().remove(object); });
+            showings().insert(object, ++nextShowing);
+        }
         // platform::announce() shows a notification for each result, the same words again too.
         QAccessibleInterface *iface = event->accessibleInterface();
         if (iface && iface->role() == QAccessible::Notification) {

@@ -5,9 +5,11 @@ them (MirrorSnapshot), with the engine's own computed role and name of the windo
 focused control (WebDriver's Get Computed Role and Label).
 
 The page mirrors the program's active window (packaging/web/accessibility.js): a group, or a
-dialog for the program's dialogs, named by the window's title, holding its controls; results come
-through two live regions that take turns. ANNOUNCEMENTS_WATCH notes every text a live region takes,
-from before the page's own scripts run, so that a scenario can count the announcements of one press.
+dialog for the program's dialogs, named by the window's title, holding its controls, an element of
+its own for each window shown (the one before it goes a moment after: the last is the shown one);
+results come through two live regions that take turns, every other one with a no-break space at
+its end. ANNOUNCEMENTS_WATCH notes every text a live region takes, from before the page's own
+scripts run, so that a scenario can count the announcements of one press.
 """
 
 import time
@@ -20,7 +22,7 @@ document.addEventListener("DOMContentLoaded", () => {
       continue;
     new MutationObserver(() => {
       if (region.textContent)
-        announcements.push(region.textContent);
+        announcements.push(region.textContent.trim());
     }).observe(region, { childList: true, characterData: true, subtree: true });
   }
 });
@@ -65,10 +67,11 @@ class Snapshot:
             if node.get("ignored"):
                 continue
             role, props = _value(node, "role"), _properties(node)
-            if role in ("group", "dialog") and self.window is None:
+            # The shown window is the last one.
+            if role in ("group", "dialog", "alertdialog"):
                 self.window = node
             if props.get("live") in ("polite", "assertive"):
-                self.live.append(self.text_of(node))
+                self.live.append(spaced(self.text_of(node)))
             if props.get("focused") and role != "RootWebArea":
                 self.focused = node
         self.controls = []
@@ -220,10 +223,10 @@ class Reader:
             if s.canvas:
                 found.append("the canvas is in the tree: "
                              f"{[_value(n, 'role') for n in s.canvas]}")
-            want_role = "dialog" if dialog else "group"
-            if (s.window_role(), spaced(s.window_name())) != (want_role, spaced(window)):
+            want_role = ("dialog", "alertdialog") if dialog else ("group",)
+            if s.window_role() not in want_role or spaced(s.window_name()) != spaced(window):
                 found.append(f"the window is {s.window_role()} {s.window_name()!r}, "
-                             f"not {want_role} {window!r}")
+                             f"not {want_role[0]} {window!r}")
             if dialog and not s.modal():
                 found.append("the dialog is not modal")
             # A dialog is described by its text, which a screen reader reads as it opens.
@@ -250,7 +253,7 @@ class Reader:
                 if names != [focus]:
                     found.append(f"the focus is on {names or 'nothing of the window'}, "
                                  f"not {focus!r}")
-            if live is not None and live not in s.live:
+            if live is not None and spaced(live) not in s.live:
                 found.append(f"the live regions read {s.live}, not {live!r}")
             return found
 
@@ -288,7 +291,7 @@ class Reader:
         """A screen reader's click on the button's element (the element's own click, as
         Chromium's default action gives it)."""
         pressed = self.driver.execute_script(
-            "for (const b of document.querySelectorAll('#accessible-window button'))"
+            "for (const b of document.querySelectorAll('#accessible-window > :last-child button'))"
             "  if (b.textContent === arguments[0]) { b.click(); return true; }"
             "return false;", name)
         if not pressed:
@@ -298,7 +301,8 @@ class Reader:
         """Focus given to the control's element, as a screen reader gives it."""
         tag = {"button": "button", "text box": "input, textarea"}[kind]
         done = self.driver.execute_script(
-            "for (const e of document.querySelectorAll('#accessible-window ' + arguments[0]))"
+            "for (const e of document.querySelectorAll("
+            "    '#accessible-window > :last-child :is(' + arguments[0] + ')'))"
             "  if ((e.getAttribute('aria-label') || e.textContent) === arguments[1]) {"
             "    e.focus(); return true; }"
             "return false;", tag, name)
@@ -309,6 +313,6 @@ class Reader:
         """The program's ids of the mirrored controls, by name."""
         return self.driver.execute_script(
             "const ids = {};"
-            "for (const e of document.querySelectorAll('#accessible-window [data-id]'))"
+            "for (const e of document.querySelectorAll('#accessible-window > :last-child [data-id]'))"
             "  ids[e.getAttribute('aria-label') || e.textContent] = Number(e.dataset.id);"
             "return ids;")

@@ -97,7 +97,7 @@ def loading_texts(driver, address):
     page = scenarios.Page(driver, None)
     wait_until("the program's screen", lambda: page.shown("screen"), timeout=120)
     page.form_up()
-    return driver.execute_script("return loadingTexts")
+    return driver.execute_script("return [loadingTexts, spokenTexts, countSpoken]")
 
 
 DOWNLOADING = re.compile(r"Downloading… ([\d.]+) of ([\d.]+) MB \((\d+) %\)")
@@ -113,7 +113,7 @@ def progress(args):
             driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
                 "offline": False, "latency": 5, "downloadThroughput": 4e6,
                 "uploadThroughput": 4e6})
-            texts = loading_texts(driver, address)
+            texts, spoken, count_spoken = loading_texts(driver, address)
             counts = [DOWNLOADING.fullmatch(t) for t in texts]
             counts = [(float(m[1]), float(m[2]), int(m[3])) for m in counts if m]
             percents = [p for _, _, p in counts]
@@ -129,11 +129,15 @@ def progress(args):
                 if counts else -1
             if "Compiling…" not in texts[last_count + 1:]:
                 problems.append("no word of compiling after the download")
+            # A screen reader hears the start and the compiling, not each count.
+            if spoken != ["Loading…", "Compiling…"] or count_spoken:
+                problems.append(f"its live regions said {spoken}"
+                                + (", the count among them" if count_spoken else ""))
             if problems:
                 raise Failure(f"progress, time.wasm sent {encoding}: {'; '.join(problems)}; "
                               f"the notice said {texts}")
             print(f"app: progress, time.wasm sent {encoding}: {len(counts)} counts, "
-                  f"{percents[0]} to 100 %, then {texts[-1]!r}")
+                  f"{percents[0]} to 100 %, then {texts[-1]!r}; spoken: {spoken}")
 
 
 # What the page must say when the program cannot start: (row, files missing from the folder,
@@ -169,8 +173,13 @@ def failures(args):
                 if f"{PRODUCT} could not be started." not in text or words not in text \
                         or "Try again" not in text or shown:
                     raise Failure(f"{row}: the page reads {text!r} (and shows {shown})")
+                # A screen reader hears the failure as it shows: the notice is an alert.
+                if not driver.execute_script("return !!document.getElementById('failed')"
+                                             ".closest('[role=alert]')"):
+                    raise Failure(f"{row}: the page's notice is no alert")
                 # WebKit gives the element's text as one line.
-                said = text.splitlines()[1] if "\n" in text else text
+                said = text.splitlines()[1] if "
+" in text else text
                 print(f"app: failures in {args.engine}, {row}: {said!r}")
         finally:
             shutil.rmtree(folder, ignore_errors=True)

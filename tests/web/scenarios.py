@@ -216,15 +216,25 @@ class Page:
         print(f"scenario: {step}: the label shows what Linux shows")
 
 
-# Notes every text the page's loading notice shows, and the page's title, from before the page's
-# own scripts run.
+# Notes every text the page's loading notice shows, what its spoken status takes (its first text
+# included, which a screen reader reads with the page), whether the shown count is in a live
+# region, and the page's title, from before the page's own scripts run.
 STATUS_WATCH = """
 window.loadingTexts = [];
+window.spokenTexts = [];
 document.addEventListener("DOMContentLoaded", () => {
   window.firstTitle = document.title;
   const status = document.getElementById("loading-status");
+  window.countSpoken = !!status.closest("[aria-live], [role=status], [role=alert], [role=log]");
   new MutationObserver(() => loadingTexts.push(status.textContent))
     .observe(status, { childList: true, characterData: true, subtree: true });
+  const spoken = document.getElementById("loading-spoken");
+  const said = () => {
+    if (spoken.textContent)
+      spokenTexts.push(spoken.textContent);
+  };
+  said();
+  new MutationObserver(said).observe(spoken, { childList: true, characterData: true, subtree: true });
 });
 """
 

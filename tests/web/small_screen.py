@@ -27,7 +27,8 @@ SCREENS = [(360, 640), (390, 844)]
 PLACES = """
 const box = (e) => { const r = e.getBoundingClientRect();
                      return [r.left, r.top, r.right, r.bottom]; };
-const root = document.getElementById("accessible-window");
+// The shown window's element: the last one (the one before it goes a moment after).
+const root = document.getElementById("accessible-window").lastElementChild;
 return { viewport: [0, 0, document.documentElement.clientWidth,
                     document.documentElement.clientHeight],
          window: box(root),
