@@ -178,8 +178,7 @@ def failures(args):
                                              ".closest('[role=alert]')"):
                     raise Failure(f"{row}: the page's notice is no alert")
                 # WebKit gives the element's text as one line.
-                said = text.splitlines()[1] if "
-" in text else text
+                said = text.splitlines()[1] if "\n" in text else text
                 print(f"app: failures in {args.engine}, {row}: {said!r}")
         finally:
             shutil.rmtree(folder, ignore_errors=True)
