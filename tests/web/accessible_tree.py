@@ -125,8 +125,10 @@ class Snapshot:
         return "\n".join(lines)
 
 
-# The mirror as the page's elements hold it: the window's element, its controls in order (hidden
-# ones left out, as the tree leaves them out), the live regions, the focus.
+# The mirror as the page's elements hold it: the shown window's element (the last one), its
+# controls in order (hidden ones left out, as the tree leaves them out), the live regions, the
+# focus. Its name is its title; what the engine should name it is what aria-labelledby points to
+# (where a dialog is a group, its title and its text).
 MIRROR = """
 const root = document.getElementById("accessible-window");
 const canvas = document.getElementById("screen");
@@ -136,15 +138,20 @@ const result = {
   canvasHidden: canvas.getAttribute("aria-hidden") === "true",
 };
 for (const region of document.querySelectorAll("[aria-live]"))
-  result.live.push(region.textContent);
-if (root && !root.hidden) {
+  result.live.push(region.textContent.trim());
+const shown = root && !root.hidden ? root.lastElementChild : null;
+if (shown) {
+  const title = shown.querySelector(".window-title");
+  const ids = (name) => (shown.getAttribute(name) || "").split(" ").filter(Boolean);
+  const labelledBy = ids("aria-labelledby");
   result.window = {
-    role: root.getAttribute("role"), name: root.getAttribute("aria-label"),
-    modal: root.getAttribute("aria-modal") === "true",
-    description: (root.getAttribute("aria-describedby") || "").split(" ").map(text).join(" "),
+    role: shown.getAttribute("role"), described: shown.getAttribute("aria-roledescription"),
+    name: title ? title.textContent : "", label: labelledBy.map(text).join(" "),
+    modal: shown.getAttribute("aria-modal") === "true",
+    description: [...labelledBy.slice(1), ...ids("aria-describedby")].map(text).join(" "),
   };
-  for (const element of root.children) {
-    if (element.hidden)
+  for (const element of shown.children) {
+    if (element.hidden || element === title)
       continue;
     const kind = { BUTTON: "button", INPUT: "text box", TEXTAREA: "text box" }[element.tagName] ||
                  "text";
@@ -153,14 +160,16 @@ if (root && !root.hidden) {
   }
 }
 const active = document.activeElement;
-if (active && root.contains(active) && active !== root)
-  result.focused = active.id;
-return [result, root, active && root.contains(active) && active !== root ? active : null];
+const focused = shown && shown.contains(active) && active !== shown ? active : null;
+result.focused = focused && focused.id;
+return [result, shown, focused];
 """
 
-# The engine's role of each element of the mirror (WebDriver's computed role), by kind.
-ROLES = {"group": {"group"}, "dialog": {"dialog", "alertdialog"}, "button": {"button"},
-         "text box": {"textbox"}}
+# The engine's role of each kind of control (WebDriver's computed role).
+ROLES = {"button": {"button"}, "text box": {"textbox"}}
+# A window that the page makes a group described as a dialog (Firefox on Linux), as the window's
+# kind the scenarios expect.
+DESCRIBED = {"dialog": "dialog", "alert": "alertdialog"}
 
 
 class MirrorSnapshot(Snapshot):
@@ -168,7 +177,7 @@ class MirrorSnapshot(Snapshot):
     computed roles and names (Firefox, WebKit)."""
 
     def __init__(self, driver):
-        found, root, active = driver.execute_script(MIRROR)
+        found, shown, active = driver.execute_script(MIRROR)
         self.nodes = {}
         self.title = found["title"]
         self.canvas = [] if found["canvasHidden"] else [{"role": {"value": "canvas"}}]
@@ -179,20 +188,23 @@ class MirrorSnapshot(Snapshot):
         self.engine_problems = []
         window = found["window"]
         if window is not None:
-            self.window = {"role": {"value": window["role"]}, "name": {"value": window["name"]},
+            role = window["role"]
+            if role == "group" and window["described"] in DESCRIBED:
+                role = DESCRIBED[window["described"]]
+            self.window = {"role": {"value": role}, "name": {"value": window["name"]},
                            "description": {"value": window["description"]},
                            "properties": [{"name": "modal", "value": {"value": window["modal"]}}]}
-            self._engine_check("the window", root, window["role"], window["name"])
+            self._engine_check("the window", shown, {window["role"]}, window["label"])
         for kind, name, value, element_id in found["controls"]:
             node = {"id": element_id}
             self.controls.append((kind, name, value, node))
             if element_id == found["focused"]:
                 self.focused = node
-                self._engine_check(f"the focused {kind}", active, kind, name)
+                self._engine_check(f"the focused {kind}", active, ROLES[kind], name)
 
-    def _engine_check(self, what, element, kind, name):
+    def _engine_check(self, what, element, roles, name):
         role, label = element.aria_role, element.accessible_name
-        if role not in ROLES.get(kind, {role}) or spaced(label) != spaced(name):
+        if role not in roles or spaced(label) != spaced(name):
             self.engine_problems.append(f"the engine takes {what} for {role} {label!r}")
 
 
