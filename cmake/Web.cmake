@@ -47,6 +47,11 @@ function(time_web_link target)
         # The floor opens no dialog.
         target_link_options(${target} PRIVATE -Os)
     endif()
+    # The page runs under a script policy without 'unsafe-eval' (docs/web.md): embind then makes
+    # its glue from closures instead of new Function().
+    if(target STREQUAL "time" OR target STREQUAL "time_floor")
+        target_link_options(${target} PRIVATE "SHELL:-s DYNAMIC_EXECUTION=0")
+    endif()
 endfunction()
 find_program(TIME_WEB_NODE node REQUIRED)
 
@@ -105,8 +110,8 @@ if(NOT TIME_BUILD_BENCH)
 endif()
 
 # The fonts the forms are drawn with on Linux, put into the program: a page has no fonts but the
-# ones Qt for wasm brings (Vera and DejaVu Sans). platform::fitFontToHost() registers them
-# (src/platform/host_web.cpp).
+# one Qt for wasm brings (DejaVu Sans, for the scripts these lack). platform::fitFontToHost()
+# registers them (src/platform/host_web.cpp).
 function(time_web_add_fonts)
     set(fonts
         /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf
@@ -127,14 +132,16 @@ function(time_web_add_fonts)
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL time_web_add_fonts)
 
-# The folder to serve: the page, its loader, accessibility bridge and input script, the program,
-# the icons, and the web app's manifest and service worker, which packaging/web/WebApp.cmake writes
-# once the rest is there.
+# The folder to serve: the page's loader, style sheet, accessibility bridge and input script, the
+# program, the icons, and the page, the web app's manifest and service worker, which
+# packaging/web/WebApp.cmake writes once the rest is there.
 function(time_web_install)
     include(${PROJECT_SOURCE_DIR}/packaging/Identity.cmake)
     set(icons ${PROJECT_SOURCE_DIR}/packaging/icon)
     install(FILES $<TARGET_FILE_DIR:time>/time.js $<TARGET_FILE_DIR:time>/time.wasm
-        $<TARGET_FILE_DIR:time>/qtloader.js ${PROJECT_SOURCE_DIR}/packaging/web/accessibility.js
+        $<TARGET_FILE_DIR:time>/qtloader.js ${PROJECT_SOURCE_DIR}/packaging/web/loader.js
+        ${PROJECT_SOURCE_DIR}/packaging/web/time.css
+        ${PROJECT_SOURCE_DIR}/packaging/web/accessibility.js
         ${PROJECT_SOURCE_DIR}/packaging/web/input.js
         ${icons}/time-32.png ${icons}/time-192.png ${icons}/time-512.png
         DESTINATION .)

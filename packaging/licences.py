@@ -4,7 +4,7 @@ with README.txt saying which texts cover each shipped file, and SOURCES.txt.
 
     licences.py windows OUT --program LICENSE --qt-source QTBASE --sources SOURCES.txt
     licences.py web OUT --dist DIST --program LICENSE --qt-source QTBASE --sources SOURCES.txt
-                        --fonts FONTS.txt
+                        --fonts FONTS.txt --qt-prefix QT
 
 The texts come from where the shipped files come from: the program's LICENSE, Qt's source (its
 LICENSES/ folder and the attribution files of the third-party code built into its libraries), the
@@ -53,9 +53,11 @@ QT_THIRD_PARTY = [
     "unicode-cldr", "icc-sRGB-color-profile", "grayraster", "smooth-scaling-algorithm",
     "xserverhelper", "aglfn", "webgradients",
 ]
-# The wasm Qt also has the Markdown reader (md4c), which the Windows one leaves out, and in its
-# platform plugin the fonts it carries for pages without any.
-QT_WASM_THIRD_PARTY = ["md4c", "vera_font", "dejayvu"]
+# The wasm Qt may also have the Markdown reader (md4c), when built with it (the Windows one leaves
+# it out), and in its platform plugin the fonts it carries for pages without any: each named only
+# when the page has it (qt_wasm_third_party).
+QT_WASM_MARKDOWN = "md4c"
+QT_WASM_FONTS = "src/3rdparty/wasm/qt_attribution.json"
 # Attribution files outside src/: the gradient presets (QGradient) that Gui compiles in are
 # generated from this one's data.
 QT_EXTRA_ATTRIBUTIONS = ["util/gradientgen/qt_attribution.json"]
@@ -180,6 +182,35 @@ def qt_third_party(qtbase, idents, binaries):
             block += ["", (folder / name).read_text(encoding="utf-8", errors="replace").strip()]
         out.append("\n".join(block) + "\n")
     return "\n".join(out)
+
+
+def qt_feature(qt_prefix, module, feature):
+    """Whether the Qt in qt_prefix was built with a public feature of a module ("Gui")."""
+    header = qt_prefix / "include" / f"Qt{module}" / f"qt{module.lower()}-config.h"
+    text = header.read_text(encoding="utf-8")
+    found = re.search(rf"^#define QT_FEATURE_{feature} (-?1)$", text, re.M)
+    if not found:
+        raise SystemExit(f"{header} does not say whether Qt has {feature}")
+    return found.group(1) == "1"
+
+
+def embedded_resources(wasm):
+    """The file names of the Qt resources compiled into a module: rcc keeps each name in UTF-16."""
+    data = wasm.read_bytes()
+    return lambda name: name.encode("utf-16-be") in data
+
+
+def qt_wasm_third_party(qtbase, qt_prefix, wasm):
+    """The third-party parts only the wasm Qt may carry, by Id, that the page has: the Markdown
+    reader when Qt was built with it, and each font of the platform plugin that time.wasm embeds
+    (Qt 6.4 embeds three; a build of it may embed fewer)."""
+    idents = [QT_WASM_MARKDOWN] if qt_feature(qt_prefix, "Gui", "textmarkdownreader") else []
+    has = embedded_resources(wasm)
+    for entry in json.loads((qtbase / QT_WASM_FONTS).read_text(encoding="utf-8"), strict=False):
+        files = [f.strip() for f in entry["Files"].split(",")]
+        if any(has(f) for f in files):
+            idents.append(entry["Id"])
+    return idents
 
 
 def debian_package_of(path):
@@ -311,8 +342,10 @@ def web_bundle(args):
         "LGPL-3.0.txt": lgpl,
         "GPL-3.0.txt": gpl,
         "Qt-third-party.txt": qt_third_party(
-            args.qt_source, QT_THIRD_PARTY + QT_WASM_THIRD_PARTY,
-            "Qt Core, Gui, Widgets and the wasm platform plugin, linked into time.wasm"),
+            args.qt_source,
+            QT_THIRD_PARTY + qt_wasm_third_party(args.qt_source, args.qt_prefix,
+                                                 args.dist / "time.wasm"),
+            "Qt Core, Gui, Widgets, OpenGL and the wasm platform plugin, linked into time.wasm"),
         "emscripten.txt": emscripten(),
         **font_texts,
     }
@@ -363,10 +396,11 @@ def main():
     parser.add_argument("--sources", type=pathlib.Path, required=True)
     parser.add_argument("--dist", type=pathlib.Path, help="web: the installed page's folder")
     parser.add_argument("--fonts", type=pathlib.Path, help="web: the embedded fonts, a path a line")
+    parser.add_argument("--qt-prefix", type=pathlib.Path, help="web: the Qt that time.wasm links")
     args = parser.parse_args()
     if args.bundle == "web":
-        if not args.dist or not args.fonts:
-            parser.error("the web bundle needs --dist and --fonts")
+        if not args.dist or not args.fonts or not args.qt_prefix:
+            parser.error("the web bundle needs --dist, --fonts and --qt-prefix")
         web_bundle(args)
     else:
         windows_bundle(args)

@@ -18,18 +18,38 @@ web_node=(node --no-experimental-fetch)
 # Qt's build looks for an emsdk: a folder with a .emscripten file naming upstream/emscripten, where
 # it finds emcc, em++ and cmake/Modules/Platform/Emscripten.cmake. Debian's emscripten keeps those
 # apart (/usr/bin, /usr/share/emscripten), so a folder of links stands in for one.
+# Made once, under the cache's lock (build-web's qt_prepare): every build of the cache configures
+# against it, some outside the lock, so it is never removed. A folder that lacks a link or holds
+# one too many (another emscripten) is mended in place, a link at a time; one already whole is
+# left as it is.
 web_make_emsdk() {
-    local root=$web_emsdk/upstream/emscripten entry
-    rm -rf "$web_emsdk"
-    mkdir -p "$root"
-    echo "EMSCRIPTEN_ROOT = emsdk_path + '/upstream/emscripten'" >"$web_emsdk/.emscripten"
+    local root=$web_emsdk/upstream/emscripten entry name
+    local -A wanted=()
     for entry in /usr/share/emscripten/* /usr/share/emscripten/.emscripten; do
-        ln -s "$entry" "$root/"
+        wanted[$(basename "$entry")]=$entry
     done
-    ln -s /usr/bin/emcc "$root/emcc"
-    ln -s /usr/bin/em++ "$root/em++"
+    wanted[emcc]=/usr/bin/emcc
+    wanted[em++]=/usr/bin/em++
     for entry in emar emranlib; do
-        [ -e "/usr/bin/$entry" ] && ln -sf "/usr/bin/$entry" "$root/$entry"
+        [ -e "/usr/bin/$entry" ] && wanted[$entry]=/usr/bin/$entry
+    done
+    mkdir -p "$root"
+    local config="EMSCRIPTEN_ROOT = emsdk_path + '/upstream/emscripten'"
+    if [ "$(cat "$web_emsdk/.emscripten" 2>/dev/null)" != "$config" ]; then
+        echo "$config" >"$web_emsdk/.emscripten.new"
+        mv -f "$web_emsdk/.emscripten.new" "$web_emsdk/.emscripten"
+    fi
+    for name in "${!wanted[@]}"; do
+        if [ "$(readlink "$root/$name")" != "${wanted[$name]}" ]; then
+            # A new link beside the old one, then renamed over it: never a moment without.
+            ln -sfn "${wanted[$name]}" "$root/.$name.new"
+            mv -fT "$root/.$name.new" "$root/$name"
+        fi
+    done
+    for entry in "$root"/* "$root"/.[!.]*; do
+        [ -L "$entry" ] || continue
+        name=$(basename "$entry")
+        [ -n "${wanted[$name]+set}" ] || rm -f "$entry"
     done
     return 0
 }

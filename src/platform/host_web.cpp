@@ -13,7 +13,7 @@
 #include <climits>
 #include <emscripten.h>
 
-// The page listens for this event (packaging/web/time.html).
+// The page listens for this event (packaging/web/loader.js).
 // clang-format off
 EM_JS(void, time_notify_page_of_end, (int code), {
     if (typeof window !== "undefined")
@@ -48,7 +48,12 @@ void fitOnScreen(QWidget *window)
 
 class WindowsOnScreen final : public QObject
 {
+    Q_OBJECT
 public:
+    explicit WindowsOnScreen(QObject *parent)
+        : QObject(parent)
+    { }
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Show && watched->isWidgetType())
@@ -62,8 +67,7 @@ void keepWindowsOnScreen()
     static WindowsOnScreen *filter = nullptr;
     if (filter)
         return;
-    filter = new WindowsOnScreen;
-    filter->setParent(qApp);
+    filter = new WindowsOnScreen(qApp);
     qApp->installEventFilter(filter);
     // A phone turned, a page resized: the windows move back inside.
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -144,3 +148,5 @@ void endRun(int code)
 }
 
 } // namespace platform
+
+#include "host_web.moc"

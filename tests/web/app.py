@@ -5,21 +5,25 @@ it fails, and how it is kept, installed and replaced.
   app.py --dist build-web/dist --shots FOLDER --source REPOSITORY [--only NAME ...]
          [--engine chromium|firefox|webkit]
 
-progress takes Chromium (the network throttled through CDP); offline takes Chromium or Firefox
-(WebKit's scripts before the page's come from the page's server, which offline stops).
+progress and failures take Chromium (CDP's network conditions, scripts and switches); offline
+takes Chromium or Firefox (WebKit's scripts before the page's come from the page's server, which
+offline stops).
 
 progress:    while the module downloads (the network throttled), the loading notice counts its
              bytes up to the module's size, then says that it compiles; the same whether the
              server sends time.wasm as it is or gzip-compressed (where Content-Length counts the
              compressed bytes).
 failures:    what the page says when the program cannot start there: time.wasm, time.js or
-             qtloader.js missing on the server, a browser without WebAssembly, one without
-             WebGL.
+             qtloader.js missing on the server, a server that stops in the middle of time.wasm,
+             time.wasm torn or damaged, a browser without WebAssembly, one without WebGL; and
+             "Try again" starting the program once the cause is gone.
 offline:     visited once, the page is held by its service worker and Chromium finds it
              installable (Page.getInstallabilityErrors); then, with the server stopped, a new tab
              opens the name form and a conversion works.
-update:      a later build served at the same address (a changed time.wasm and version): once
-             online, the page runs it, and only its files stay cached.
+update:      a later build served at the same address (a changed time.wasm and version), first
+             half deployed (its sw.js and time.html there, its time.wasm half copied): the new
+             service worker fails its install, leaves no cache, and the build before runs on;
+             then whole: the next visit runs it, and only its files stay cached.
 
 The results of the forms are read from the page's pixels as scenarios.py reads them (FOLDER, written
 by web_label_shots).
@@ -140,48 +144,174 @@ def progress(args):
                   f"{percents[0]} to 100 %, then {texts[-1]!r}; spoken: {spoken}")
 
 
-# What the page must say when the program cannot start: (row, files missing from the folder,
-# each engine's settings, a script run before the page's, words the page must show). A browser
-# without WebAssembly is one whose page has no WebAssembly object.
+class Missing:
+    """A file missing on the server."""
+
+    def __init__(self, name):
+        self.name = name
+
+    def apply(self, site):
+        os.remove(os.path.join(site.folder, self.name))
+
+    def mend(self, site):
+        shutil.copy(os.path.join(site.dist, self.name), site.folder)
+
+
+class Torn(Missing):
+    """time.wasm on the server only half copied, or whole but damaged: its header's version
+    changed, so that no browser compiles it (the compressed copies are gone from the site, as a
+    server would send those instead)."""
+
+    def __init__(self, damaged=False):
+        super().__init__("time.wasm")
+        self.damaged = damaged
+
+    def apply(self, site):
+        path = os.path.join(site.folder, self.name)
+        with open(path, "rb") as f:
+            data = bytearray(f.read())
+        if self.damaged:
+            data[4:8] = b"\xff" * 4  # the module's version
+        else:
+            del data[len(data) // 2:]
+        with open(path, "wb") as f:
+            f.write(data)
+
+
+class Cut:
+    """A server that stops in the middle of sending time.wasm."""
+
+    def apply(self, site):
+        site.handler.cut = True
+
+    def mend(self, site):
+        site.handler.cut = False
+
+
+class Script:
+    """A browser that lacks something, made so by a script run before the page's own."""
+
+    def __init__(self, source):
+        self.source = source
+
+    def apply(self, site):
+        self.id = site.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                              {"source": self.source})["identifier"]
+
+    def mend(self, site):
+        site.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
+                                    {"identifier": self.id})
+
+
+class Switch:
+    """A browser started with a switch that takes something away; not mended while it runs."""
+
+    def __init__(self, switch):
+        self.switches = [switch]
+
+    def apply(self, site):
+        pass
+
+    mend = None
+
+
+BLOCKED_WEBGL = """
+const getContext = HTMLCanvasElement.prototype.getContext;
+HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+  return /webgl/.test(kind) ? null : getContext.call(this, kind, ...rest);
+};
+"""
+# What the page must say when the program cannot start: (row, its cause, words the page must
+# show). Each cause that can go while the page is open goes, and "Try again" must then start the
+# program.
 FAILURES = [
-    ("time.wasm missing", ["time.wasm"], {}, "", "The server did not send time.wasm (404"),
-    ("time.js missing", ["time.js"], {}, "", "The server did not send time.js."),
-    ("qtloader.js missing", ["qtloader.js"], {}, "", "The server did not send qtloader.js."),
-    ("no WebAssembly", [], {}, "delete window.WebAssembly;", "cannot run WebAssembly"),
-    ("no WebGL", [], {"chromium": {"extra": ["--disable-webgl"]},
-                      "firefox": {"prefs": {"webgl.disabled": True}},
-                      "webkit": {"extra": ["--enable-webgl=false"]}}, "", "offers no WebGL"),
+    ("time.wasm missing", Missing("time.wasm"), "The server did not send time.wasm (404"),
+    ("time.js missing", Missing("time.js"), "The server did not send time.js."),
+    ("qtloader.js missing", Missing("qtloader.js"), "The server did not send qtloader.js."),
+    ("server gone mid-download", Cut(), "The download of time.wasm stopped at "),
+    ("time.wasm torn", Torn(), " MB of time.wasm instead of "),
+    ("time.wasm damaged", Torn(damaged=True), "The server sent a damaged time.wasm"),
+    ("no WebAssembly", Script("delete window.WebAssembly;"), "cannot run WebAssembly"),
+    ("WebGL blocked", Script(BLOCKED_WEBGL), "offers no WebGL"),
+    ("no WebGL", Switch("--disable-webgl"), "offers no WebGL"),
 ]
 
 
+class Cutting(serve.Handler):
+    """The page's server; while cut is set, it sends half of time.wasm and then hangs up."""
+    cut = False
+
+    def do_GET(self):
+        path = self.translate_path(self.path)
+        if not (self.cut and path.endswith(".wasm")):
+            return super().do_GET()
+        with open(path, "rb") as f:
+            body = f.read()
+        self.send_response(200)
+        self.send_header("Content-Type", "application/wasm")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        with contextlib.suppress(ConnectionError):
+            self.wfile.write(body[:len(body) // 2])
+            self.wfile.flush()
+        self.drop()
+
+
+@contextlib.contextmanager
+def failing_site(dist):
+    """A copy of dist served at an address of its own: its folder, handler and dist, for causes
+    to change."""
+    folder = tempfile.mkdtemp(prefix="time-web-failing-")
+    try:
+        shutil.copytree(dist, folder, dirs_exist_ok=True)
+        for copy in ("time.wasm.gz", "time.wasm.br"):
+            os.remove(os.path.join(folder, copy))
+        handler = type("Handler", (Cutting,), {})
+        with http.server.ThreadingHTTPServer(
+                ("127.0.0.1", 0), functools.partial(handler, directory=folder)) as server:
+            thread = threading.Thread(target=server.serve_forever, daemon=True)
+            thread.start()
+            try:
+                yield argparse.Namespace(folder=folder, handler=handler, dist=dist,
+                                         address=f"http://127.0.0.1:{server.server_address[1]}")
+            finally:
+                server.shutdown()
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def failures(args):
-    for row, missing, settings, script, words in FAILURES:
-        folder = tempfile.mkdtemp(prefix="time-web-failing-")
-        try:
-            shutil.copytree(args.dist, folder, dirs_exist_ok=True)
-            for name in missing:
-                os.remove(os.path.join(folder, name))
-            with browser.serve(folder, preloads=args.engine == "webkit") as address, \
-                    browser.start(args.engine, **settings.get(args.engine, {})) as driver:
-                if script:
-                    browser.preload(driver, script)
-                driver.get(address + "/time.html")
-                page = scenarios.Page(driver, None)
-                wait_until(f"{row}: the page's notice", lambda: page.shown("failed"), timeout=60)
-                text = driver.find_element("id", "failed").text
-                shown = [e for e in ("screen", "loading", "ended") if page.shown(e)]
-                if f"{PRODUCT} could not be started." not in text or words not in text \
-                        or "Try again" not in text or shown:
-                    raise Failure(f"{row}: the page reads {text!r} (and shows {shown})")
-                # A screen reader hears the failure as it shows: the notice is an alert.
-                if not driver.execute_script("return !!document.getElementById('failed')"
-                                             ".closest('[role=alert]')"):
-                    raise Failure(f"{row}: the page's notice is no alert")
-                # WebKit gives the element's text as one line.
-                said = text.splitlines()[1] if "\n" in text else text
-                print(f"app: failures in {args.engine}, {row}: {said!r}")
-        finally:
-            shutil.rmtree(folder, ignore_errors=True)
+    if args.engine != "chromium":
+        raise Failure("the failures to start are checked in Chromium only: their causes come and "
+                      "go through CDP and Chromium's switches")
+    for row, cause, words in FAILURES:
+        with failing_site(args.dist) as site, \
+                browser.chromium(extra=getattr(cause, "switches", [])) as driver:
+            site.driver = driver
+            cause.apply(site)
+            driver.get(site.address + "/time.html")
+            page = scenarios.Page(driver, None)
+            wait_until(f"{row}: the page's notice", lambda: page.shown("failed"), timeout=60)
+            text = driver.find_element("id", "failed").text
+            shown = [e for e in ("screen", "loading", "ended") if page.shown(e)]
+            focused = driver.execute_script("return document.activeElement.id")
+            if f"{PRODUCT} could not be started." not in text or words not in text \
+                    or "Try again" not in text or shown or focused != "try-again":
+                raise Failure(f"{row}: the page reads {text!r} (and shows {shown}, the focus on "
+                              f"{focused!r})")
+            # A screen reader hears the failure as it shows: the notice is an alert.
+            if not driver.execute_script("return !!document.getElementById('failed')"
+                                         ".closest('[role=alert]')"):
+                raise Failure(f"{row}: the page's notice is no alert")
+            said = text.splitlines()[1]
+            if cause.mend:
+                cause.mend(site)
+                driver.find_element("id", "try-again").click()
+                wait_until(f"{row}: the program after Try again", lambda: page.shown("screen"),
+                           timeout=120)
+                page.form_up()
+                said += ", and Try again started the program once that was mended"
+            print(f"app: failures, {row}: {said!r}")
 
 
 def held(driver):
@@ -241,6 +371,63 @@ return caches.keys().then(async (keys) => {
 """
 
 
+# Asks the browser to look for a new service worker now, and waits for the one it found (there is
+# one: sw.js on the server is another build's) to take over or to fail its install.
+NEXT_WORKER = """
+const done = arguments[arguments.length - 1];
+navigator.serviceWorker.getRegistration().then((registration) => {
+  const settled = (worker) => {
+    const check = () => {
+      if (worker.state === "redundant" || worker.state === "activated")
+        done(worker.state);
+    };
+    worker.addEventListener("statechange", check);
+    check();
+  };
+  let found = false;
+  registration.addEventListener("updatefound", () => {
+    found = true;
+    settled(registration.installing);
+  });
+  registration.update().catch((error) => found || done("update: " + error));
+});
+"""
+
+
+def torn_deploy(args, driver, later, port, address, first):
+    """A later build half deployed: its sw.js and time.html on the server, its time.wasm half
+    copied. The new service worker fails its install and leaves no cache; the build before it
+    runs on. Ends with the copy finished."""
+    wasm = os.path.join(later, "time.wasm")
+    with open(wasm, "rb") as f:
+        whole = f.read()
+    with open(wasm, "wb") as f:
+        f.write(whole[:len(whole) // 2])
+    try:
+        with browser.serve(later, port):
+            browser.new_tab(driver)
+            page = scenarios.Page(driver, args.shots)
+            driver.get(address + "/time.html")
+            wait_until("the program's screen", lambda: page.shown("screen"), timeout=120)
+            driver.set_script_timeout(60)
+            outcome = driver.execute_async_script(NEXT_WORKER)
+            if outcome != "redundant":
+                raise Failure(f"with time.wasm half copied, the new service worker ended {outcome}")
+            page.form_up()
+            page.click(scenarios.COUNT)
+            page.expect_label("fresh_letters")
+            if build_of(driver) != first:
+                raise Failure(f"with time.wasm half copied, the page runs {build_of(driver)}")
+            kept = driver.execute_script(CACHED)
+            if [key.rsplit(" ", 1)[1] for key, _ in kept] != [first]:
+                raise Failure(f"after the failed install the caches hold {kept}, not {first} alone")
+    finally:
+        with open(wasm, "wb") as f:
+            f.write(whole)
+    print(f"app: update: with its time.wasm half copied, the later build's service worker failed "
+          f"its install and left no cache; {first} ran on")
+
+
 def offline_and_update(args):
     port = free_port()
     later = tempfile.mkdtemp(prefix="time-web-later-")
@@ -265,6 +452,7 @@ def offline_and_update(args):
                   "form and the hour conversion")
 
             build, size = later_build(args, later)
+            torn_deploy(args, driver, later, port, address, first)
             with browser.serve(later, port):
                 browser.new_tab(driver)
                 driver.get(address + "/time.html")

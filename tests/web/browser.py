@@ -14,7 +14,6 @@ import base64
 import contextlib
 import functools
 import glob
-import http.server
 import json
 import os
 import shutil
@@ -75,12 +74,15 @@ class _Preloading(page_server.Handler):
 
 
 @contextlib.contextmanager
-def serve(folder, port=0, preloads=False):
-    """Serves folder on 127.0.0.1 at port (0: a free one); yields the base address. preloads: the
-    page takes the scripts given to preload() for WebKit (the server in this process then)."""
+def serve(folder, port=0, policy=True, preloads=False):
+    """Serves folder on 127.0.0.1 at port (0: a free one); yields the base address. policy=False
+    sends no script policy. preloads: the page takes the scripts given to preload() for WebKit
+    (the server in this process then)."""
     if preloads:
-        handler = functools.partial(_Preloading, directory=folder)
-        with http.server.ThreadingHTTPServer(("127.0.0.1", port), handler) as server:
+        handler = functools.partial(
+            type("Handler", (_Preloading,), {"policy": page_server.POLICY if policy else None}),
+            directory=folder)
+        with page_server.Server(("127.0.0.1", port), handler) as server:
             thread = threading.Thread(target=server.serve_forever, daemon=True)
             thread.start()
             try:
@@ -88,7 +90,8 @@ def serve(folder, port=0, preloads=False):
             finally:
                 server.shutdown()
         return
-    server = subprocess.Popen([sys.executable, os.path.join(HERE, "serve.py"), folder, str(port)],
+    server = subprocess.Popen([sys.executable, os.path.join(HERE, "serve.py"), folder, str(port)]
+                              + ([] if policy else ["--no-policy"]),
                               stdout=subprocess.PIPE, text=True)
     try:
         page = server.stdout.readline().strip()

@@ -25,15 +25,20 @@ def main():
     folder, name = os.path.split(program[:-len(".js")] if program.endswith(".js") else program)
     env = {k: v for k, v in os.environ.items() if k == "QT_SCALE_FACTOR" or k.startswith("TIME_")}
     env.pop("TIME_WEB_TEST_TIMEOUT", None)
-    # A folder of its own: the page beside the program, nothing else served.
+    # A folder of its own: the page beside the program, nothing else served. The server sends
+    # only files whose real place is in the folder: links to the same files, or copies.
     root = tempfile.mkdtemp(prefix="time-web-test-")
     try:
         for part in (name + ".js", name + ".wasm"):
-            os.symlink(os.path.join(folder, part), os.path.join(root, part))
+            try:
+                os.link(os.path.join(folder, part), os.path.join(root, part))
+            except OSError:
+                shutil.copy(os.path.join(folder, part), root)
         shutil.copy(os.path.join(browser.HERE, "test.html"), root)
         query = urllib.parse.urlencode({"program": name, "args": json.dumps(sys.argv[2:]),
                                         "env": json.dumps(env)})
-        with browser.serve(root) as address, browser.chromium() as driver:
+        # The test programs and their page are built for the tests, not for the page's policy.
+        with browser.serve(root, policy=False) as address, browser.chromium() as driver:
             # A test runs long stretches without giving the page back: its output waits till then.
             driver.set_script_timeout(TIMEOUT)
             driver.get(f"{address}/test.html?{query}")

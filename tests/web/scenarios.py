@@ -26,7 +26,8 @@ browser's accessibility tree (accessible_tree.py) must show the active window wi
 the text boxes' values, the focus, and each result in the live regions, once per press, with the
 same texts as Linux (FOLDER/texts.txt); in Firefox and WebKit, which give WebDriver no tree, the
 page's elements with the engine's computed roles and names (accessible_tree.MirrorSnapshot). The
-page is served from 127.0.0.1; the viewport is pinned to 1280 x 800.
+page is served from 127.0.0.1 with its script policy, which must refuse nothing from the page's
+start to the scenario's end; the viewport is pinned to 1280 x 800.
 """
 
 import argparse
@@ -218,10 +219,14 @@ class Page:
 
 # Notes every text the page's loading notice shows, what its spoken status takes (its first text
 # included, which a screen reader reads with the page), whether the shown count is in a live
-# region, and the page's title, from before the page's own scripts run.
+# region, the page's title, and whatever its script policy refused, from before the page's own
+# scripts run.
 STATUS_WATCH = """
 window.loadingTexts = [];
 window.spokenTexts = [];
+window.policyViolations = [];
+document.addEventListener("securitypolicyviolation", (event) => policyViolations.push(
+  `${event.effectiveDirective} refused ${event.blockedURI} (${event.sourceFile}:${event.lineNumber})`));
 document.addEventListener("DOMContentLoaded", () => {
   window.firstTitle = document.title;
   const status = document.getElementById("loading-status");
@@ -237,6 +242,21 @@ document.addEventListener("DOMContentLoaded", () => {
   new MutationObserver(said).observe(spoken, { childList: true, characterData: true, subtree: true });
 });
 """
+
+
+# The policy the page is served with (tests/web/serve.py): its own scripts and WebAssembly only.
+POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'"
+
+
+def under_policy(page):
+    """The page came with the script policy, which has refused nothing so far."""
+    policy = page.driver.execute_script(
+        "return fetch(location.href).then(r => r.headers.get('content-security-policy'))")
+    if policy != POLICY:
+        raise Failure(f"the page came with the policy {policy!r}")
+    refused = page.driver.execute_script("return window.policyViolations")
+    if refused:
+        raise Failure(f"the page's policy refused: {refused}")
 
 
 def open_page(page, address):
@@ -257,6 +277,7 @@ def open_page(page, address):
     if not any(text.startswith("Downloading") for text in texts):
         raise Failure(f"while loading, the page said {texts}")
     page.form_up()
+    under_policy(page)
     print(f"scenario: the page is titled and has its icon; while loading it said {texts}")
 
 
@@ -569,6 +590,7 @@ def main():
             try:
                 open_page(page, address)
                 SCENARIOS[scenario](page, args.name)
+                under_policy(page)
                 print(f"scenario {scenario} in {args.engine}: passed")
             except (Failure, WebDriverException) as failure:
                 failed += 1

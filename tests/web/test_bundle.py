@@ -12,9 +12,11 @@ Environment: TIME_SOURCE_DIR (the repository).
 
 import gzip
 import html.parser
+import json
 import os
 import pathlib
 import re
+import shlex
 import subprocess
 import sys
 import tarfile
@@ -43,9 +45,10 @@ NEEDS = {
     "program": ["Copyright (c) 2026 the Zonavel developers", "Permission is hereby granted"],
     # Qt, linked statically, with the third-party code built into it (the bundled libraries are
     # checked against the Qt that was linked, below) and the gradient presets compiled into Gui.
-    "qt": [LGPL3, GPL3, "\nMD4C (", "\nEfficient Binary-Decimal and Decimal-Binary Conversion",
-           "\nUnicode Character Database (UCD) (", "\nWebGradients (", "\nBitstream Vera Font (",
-           "\nDejaVu Fonts ("],
+    # (The notices of Qt's optional parts, its fonts and its Markdown reader, follow what the page
+    # has: check_optional_parts.)
+    "qt": [LGPL3, GPL3, "\nEfficient Binary-Decimal and Decimal-Binary Conversion",
+           "\nUnicode Character Database (UCD) (", "\nWebGradients ("],
     "emscripten": ["The Emscripten Authors", "University of Illinois/NCSA Open Source License",
                    "Files:\n system/lib/libc/musl/*", "musl as a whole is licensed under",
                    "Files:\n system/lib/libcxx/*", "Files:\n system/lib/libcxxabi/*",
@@ -67,9 +70,41 @@ MADE_OF = {
 # notice goes by. A new one fails the test until it is named here and its notice ships.
 BUNDLED = {"Freetype": "Freetype 2", "Harfbuzz": "HarfBuzz-NG", "Libpng": "LibPNG",
            "Pcre2": "PCRE2", "ZLIB": "Data Compression Library (zlib)"}
+# The parts of Qt that time.wasm links, by their archives on its link line (the bundled libraries
+# aside), and as SOURCES.txt names them. A new one fails the test until it is named here.
+QT_PARTS = {"libQt6Core.a": "Core", "libQt6Gui.a": "Gui", "libQt6Widgets.a": "Widgets",
+            "libQt6OpenGL.a": "OpenGL", "libqwasm.a": "the wasm platform plugin",
+            "libqico.a": "the ico image plugin"}
+QT_SOURCE = QT_PREFIX.parent / "src" / "qtbase"
 COMPRESSED = {".gz": lambda data: gzip.decompress(data),
               ".br": lambda data: subprocess.run(["brotli", "-d", "-c"], input=data, check=True,
                                                  capture_output=True).stdout}
+
+
+def linked_qt_archives():
+    """The file names of Qt's archives on time.wasm's link line, the bundled libraries aside."""
+    text = (BUILD / "build.ninja").read_text(encoding="utf-8")
+    line = re.search(r"^build time\.js: .*$", text, re.M).group(0)
+    names = {pathlib.PurePath(word).name for word in line.split()
+             if word.endswith(".a") and pathlib.PurePath(word).is_relative_to(QT_PREFIX)}
+    return sorted(n for n in names if not n.startswith("libQt6Bundled"))
+
+
+def embedded(wasm, name):
+    """Whether a module has a resource of that file name: rcc keeps each name in UTF-16."""
+    return name.encode("utf-16-be") in wasm
+
+
+def qt_fonts():
+    """{font file name: the name of its notice} for the fonts Qt for wasm may embed."""
+    entries = json.loads((QT_SOURCE / "src" / "3rdparty" / "wasm" / "qt_attribution.json")
+                         .read_text(encoding="utf-8"), strict=False)
+    return {name.strip(): entry["Name"] for entry in entries for name in entry["Files"].split(",")}
+
+
+def qt_feature(module, feature):
+    header = QT_PREFIX / "include" / f"Qt{module}" / f"qt{module.lower()}-config.h"
+    return f"#define QT_FEATURE_{feature} 1\n" in header.read_text(encoding="utf-8")
 
 
 def needs_of(path):
@@ -131,10 +166,12 @@ class Bundle(unittest.TestCase):
                 if path == "time.wasm":
                     for archive, name in self.bundled_libraries().items():
                         self.assertTrue(f"\n{name} (" in texts, f"no notice for {archive}")
+                    self.check_optional_parts(texts, files[path])
         named = {licence for licences in covers.values() for licence in licences}
         texts = {p.split("/", 1)[1] for p in files if p.startswith("LICENSES/")}
         self.assertEqual(texts - named, {"README.txt", "SOURCES.txt"}, "a licence covers nothing")
-        self.check_sources(files["LICENSES/SOURCES.txt"].decode("utf-8").replace("\r\n", "\n"))
+        self.check_sources(files["LICENSES/SOURCES.txt"].decode("utf-8").replace("\r\n", "\n"),
+                           files["time.wasm"])
         for path in shipped:
             suffix = pathlib.PurePath(path).suffix
             if suffix in COMPRESSED:
@@ -150,7 +187,21 @@ class Bundle(unittest.TestCase):
         self.assertTrue(found, f"no bundled library in {QT_PREFIX}/lib")
         return found
 
-    def check_sources(self, sources):
+    def check_optional_parts(self, texts, wasm):
+        """The notices of the parts a Qt for wasm may leave out are shipped exactly when the page
+        has them: each font of Qt's by the resources of time.wasm, the Markdown reader by Qt's
+        configuration."""
+        notices = {}
+        for font, notice in qt_fonts().items():
+            notices.setdefault(notice, False)
+            notices[notice] |= embedded(wasm, font)
+        notices["MD4C"] = qt_feature("Gui", "textmarkdownreader")
+        for notice, has in notices.items():
+            with self.subTest(notice=notice):
+                self.assertEqual(f"\n{notice} (" in texts, has,
+                                 f"{notice}'s notice shipped" if not has else f"no {notice} notice")
+
+    def check_sources(self, sources, wasm):
         def source_version(package):
             return subprocess.run(["dpkg-query", "-W", "-f=${source:Version}", package],
                                   check=True, capture_output=True, text=True).stdout
@@ -161,7 +212,22 @@ class Bundle(unittest.TestCase):
         stamp = (QT_PREFIX / "zonavel-time-build.txt").read_text(encoding="utf-8")
         for option in (line for line in stamp.splitlines() if line.startswith("-D")):
             with self.subTest(option=option):
-                self.assertIn(f" {option}\n", sources)
+                self.assertIn(f" {shlex.quote(option)}\n", sources)
+        # The parts of Qt named are those linked.
+        archives = linked_qt_archives()
+        for archive in archives:
+            self.assertIn(archive, QT_PARTS, f"time.wasm links {archive}: name it here")
+        named = re.search(r"^Qt [0-9.]+ \((.*?)\), linked statically", sources, re.M)
+        self.assertTrue(named, "SOURCES.txt names the parts of Qt linked")
+        self.assertEqual(sorted(re.split(r", | and ", named.group(1))),
+                         sorted(QT_PARTS[a] for a in archives))
+        # The fonts named are those embedded: Qt's and the program's.
+        listed = re.search(r"^The fonts embedded in time\.wasm:\n((?:  .*\n)+)", sources, re.M)
+        self.assertTrue(listed, "SOURCES.txt names the fonts embedded")
+        listed = sorted(line.split(":")[0].strip() for line in listed.group(1).splitlines())
+        own = [pathlib.PurePath(line).name for line in
+               (BUILD / "web" / "fonts.txt").read_text(encoding="utf-8").split()]
+        self.assertEqual(listed, sorted(f for f in [*qt_fonts(), *own] if embedded(wasm, f)))
         for patch in sorted((SOURCE / "patches" / "qt6-base-web").glob("*.patch")):
             with self.subTest(patch=patch.name):
                 self.assertIn(f"patches/qt6-base-web/{patch.name}:\n", sources)

@@ -2,16 +2,24 @@
 """The page's files as scripts/run-web serves them (tests/web/serve.py): time.wasm, time.js and
 qtloader.js come compressed when the client accepts an encoding of which the build wrote a copy,
 and decompress to the very bytes of the file; uncompressed otherwise; always with the file's own
-type, and with the headers that keep a cache from serving a stale build.
+type, and with the headers that keep a cache from serving a stale build. Files only, and only
+those whose real place is in the folder: every other request gets an answer that gives nothing
+away, every answer the page's script policy and "nosniff"; and no connection outlasts its time
+limit, however slowly its client sends or reads.
 
     test_serve.py DIST
 """
 
+import contextlib
 import gzip
 import http.client
 import pathlib
+import shutil
+import socket
 import subprocess
 import sys
+import tempfile
+import time
 import unittest
 
 DIST = pathlib.Path(sys.argv[1])
@@ -28,18 +36,38 @@ TYPES = {"time.wasm": "application/wasm", "time.js": "text/javascript",
          "qtloader.js": "text/javascript"}
 
 
+POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'"
+
+
+def start_server(folder, *options):
+    """serve.py on folder: (the process, its port)."""
+    server = subprocess.Popen(["/usr/bin/python3", str(SERVE), str(folder), "0", *options],
+                              stdout=subprocess.PIPE, text=True)
+    address = server.stdout.readline().strip()
+    return server, int(address.split(":")[2].split("/")[0])
+
+
 class Served(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.server = subprocess.Popen(["/usr/bin/python3", str(SERVE), str(DIST), "0"],
-                                      stdout=subprocess.PIPE, text=True)
-        address = cls.server.stdout.readline().strip()
-        cls.port = int(address.split(":")[2].split("/")[0])
+        # A copy of the build with what a folder on a real server may also hold: links out of it
+        # and within it, a file outside it that must stay unseen.
+        cls.scratch = pathlib.Path(tempfile.mkdtemp(prefix="time-web-serve-"))
+        cls.folder = cls.scratch / "dist"
+        shutil.copytree(DIST, cls.folder)
+        outside = cls.scratch / "outside"
+        outside.mkdir()
+        (outside / "secret.txt").write_text("not to be served\n")
+        (cls.folder / "secret.txt").symlink_to(outside / "secret.txt")
+        (cls.folder / "elsewhere").symlink_to(outside)
+        (cls.folder / "alias.js").symlink_to("time.js")
+        cls.server, cls.port = start_server(cls.folder)
 
     @classmethod
     def tearDownClass(cls):
         cls.server.terminate()
         cls.server.wait()
+        shutil.rmtree(cls.scratch, ignore_errors=True)
 
     def get(self, path, headers, method="GET"):
         connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=30)
@@ -111,6 +139,94 @@ class Served(unittest.TestCase):
         response, _ = self.get("no-such-file.wasm", {"Accept-Encoding": "gzip"})
         self.assertEqual(response.status, 404)
 
+    # (request target, status, the body's file if it is one); every answer also carries the
+    # policy and "nosniff", and none of them the outside file or a listing.
+    REQUESTS = [
+        ("/time.html", 200, "time.html"),
+        ("/time.css", 200, "time.css"),
+        ("/time.html?v=2", 200, "time.html"),
+        ("/alias.js", 200, "time.js"),                      # a link within the folder
+        ("/", 404, None),                                   # no listings
+        ("/LICENSES/", 404, None),
+        ("/LICENSES", 404, None),
+        ("/secret.txt", 404, None),                         # a link out of the folder
+        ("/elsewhere/secret.txt", 404, None),               # a folder linked from outside
+        ("/elsewhere/", 404, None),
+        ("/../outside/secret.txt", 404, None),              # traversal, plain and encoded
+        ("/%2e%2e/outside/secret.txt", 404, None),
+        ("/..%2foutside%2fsecret.txt", 404, None),
+        ("/time.html%00", 400, None),                       # a name no file can have
+        ("/%00", 400, None),
+        ("/time.js%00.png", 400, None),
+        ("/no-such-file", 404, None),
+    ]
+
+    def test_requests(self):
+        for target, status, file in self.REQUESTS:
+            for method in ("GET", "HEAD"):
+                with self.subTest(target=target, method=method):
+                    connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=30)
+                    try:
+                        connection.request(method, target)
+                        response = connection.getresponse()
+                        body = response.read()
+                    finally:
+                        connection.close()
+                    self.assertEqual(response.status, status)
+                    self.assertEqual(response.getheader("X-Content-Type-Options"), "nosniff")
+                    self.assertEqual(response.getheader("Content-Security-Policy"), POLICY)
+                    if method == "GET" and file:
+                        self.assertEqual(body, (DIST / file).read_bytes())
+                    self.assertNotIn(b"not to be served", body)
+                    self.assertNotIn(b"Directory listing", body)
+
+
+class TimeLimit(unittest.TestCase):
+    """A connection ends at the server's time limit (2 s here), whatever its client does."""
+    LIMIT = 2
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server, cls.port = start_server(DIST, "--time-limit", str(cls.LIMIT))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.terminate()
+        cls.server.wait()
+
+    def test_slow_clients_are_let_go(self):
+        request = b"GET /time.wasm HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+        size = (DIST / "time.wasm").stat().st_size
+        # silent: connects and sends nothing; trickling: sends a header line a byte at a time,
+        # never pausing long, for ever; not reading: asks for time.wasm and takes none of it.
+        for client in ("silent", "trickling", "not reading"):
+            with self.subTest(client=client), socket.create_connection(
+                    ("127.0.0.1", self.port)) as s:
+                # A small receive buffer, so that the server's writes to a client that does not
+                # read soon block.
+                s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+                start = time.monotonic()
+                if client == "trickling":
+                    s.sendall(request)
+                    with contextlib.suppress(BrokenPipeError, ConnectionResetError):
+                        while time.monotonic() - start < 5 * self.LIMIT:
+                            s.sendall(b"X")
+                            time.sleep(0.05)
+                        self.fail("the server still takes the headers past its time limit")
+                elif client == "not reading":
+                    s.sendall(request + b"\r\n")
+                    time.sleep(2 * self.LIMIT)
+                # What is left comes at once: the server must have ended the connection.
+                s.settimeout(5 * self.LIMIT)
+                got = 0
+                try:
+                    while chunk := s.recv(1 << 20):
+                        got += len(chunk)
+                except ConnectionResetError:
+                    pass
+                except TimeoutError:
+                    self.fail("the connection is still open")
+                self.assertLess(got, size, "the whole module reached a client past the limit")
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
