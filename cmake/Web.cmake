@@ -17,11 +17,14 @@ set(TIME_WEB_NODE_TESTS tst_text tst_name_tools tst_welcome tst_conversions tst_
 # How each executable links (time_add_executable calls this as it makes one; qt_add_executable
 # then adds the page, qtloader.js and the runtime methods Qt's JavaScript calls when it finalizes
 # the target at the end of its folder):
-# - the modal dialogs run their own event loop (exec()), which in a page needs Asyncify; Qt's event
-#   dispatcher uses it when the program is linked with it. Only the window-free tests do without.
 # - the program and the floor (bench/floor) are optimised for size: -Os also has wasm-opt shrink
-#   the module, Asyncify's extra code included. The tests link for speed (-O1), and they end the
-#   runtime when main() returns, so that their runner gets the exit code.
+#   the module. Neither runs an event loop of its own (the dialogs answer through a callback), so
+#   neither needs Asyncify.
+# - the widget tests wait (qWait, QTRY_*, qWaitForWindowExposed) for the browser to fire Qt's
+#   timers and draw: their sleeps give the page back through Asyncify, which takes wasm-opt a
+#   minute of CPU and over a gigabyte for each program it instruments. So they are one program,
+#   time_web_tests (time_web_add_test), instrumented once. The tests link for speed (-O1), and
+#   they end the runtime when they end, so that their runner gets the exit code.
 function(time_web_link target)
     get_target_property(source_dir ${target} SOURCE_DIR)
     file(RELATIVE_PATH where ${PROJECT_SOURCE_DIR} ${source_dir})
@@ -38,13 +41,8 @@ function(time_web_link target)
         # The test page sets the test's environment (QT_SCALE_FACTOR, say) in ENV.
         set_target_properties(${target} PROPERTIES QT_WASM_EXTRA_EXPORTED_METHODS ENV
             CROSSCOMPILING_EMULATOR "${Python3_EXECUTABLE};${web_tests}/run_chromium.py")
-    elseif(target STREQUAL "time")
-        target_link_options(${target} PRIVATE -Os "SHELL:-s ASYNCIFY"
-            "SHELL:-s ASYNCIFY_REMOVE=@${PROJECT_BINARY_DIR}/web/asyncify-remove.txt")
-        set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
-            ${PROJECT_BINARY_DIR}/web/asyncify-remove.txt)
     else()
-        # The floor opens no dialog.
+        # The program and the floor.
         target_link_options(${target} PRIVATE -Os)
     endif()
     # The page runs under a script policy without 'unsafe-eval' (docs/web.md): embind then makes
@@ -55,54 +53,46 @@ function(time_web_link target)
 endfunction()
 find_program(TIME_WEB_NODE node REQUIRED)
 
-# Asyncify instruments every function that can be on the stack when a dialog's exec() suspends, and
-# takes any indirect call (a virtual, a callback) to reach one: most of Qt. These never are: they
-# never start an event loop, nor call back into code that can (a slot, an event handler), so the
-# program leaves them out (a smaller module that the browser compiles sooner). Nothing that
-# dispatches events, emits signals or runs a menu or a dialog may join the list; the scenarios through
-# the page go through every dialog.
-set(TIME_WEB_ASYNCIFY_REMOVE
-    # Allocation (no new-handler is set), messages (the handlers only print or hold them), meta
-    # types, variants and casts.
-    "operator*new*" "qt_message_print*" "qt_message_output*" "QMessageLogger::*"
-    "QDebug::*" "QTextStream::*" "QLoggingCategory::*" "QMetaType::*" "QVariant::*"
-    "QObjectData::dynamicMetaObject*" "QMetaObject::cast*" "QMetaObject::tr*"
-    "QUntypedPropertyBinding*" "QAccessibleWidget::widget*"
-    "QAccessibleAbstractScrollArea::abstractScrollArea*"
-    # Containers, strings and what frees them (the program's copies of them call through
-    # exception-catching wrappers, which Asyncify takes to reach anything).
-    "QString::*" "QList<*>::*" "QArrayDataPointer<*>::*" "QtPrivate::QPodArrayOps<*>::*"
-    "QtPrivate::QGenericArrayOps<*>::*" "QtPrivate::QMovableArrayOps<*>::*" "QHash<*>::*"
-    "QHashPrivate::*" "unsigned*QHashPrivate::calculateHash<*>*" "std::__2::basic_string<*>::*"
-    "std::__2::locale::*" "std::__2::__libcpp_deallocate*" "std::terminate*"
-    "std::__2::allocator<*>::*" "std::__2::allocator_traits<*>::*" "QPersistentModelIndex::*"
-    "QEvent::~QEvent*" "QBasicTimer::*"
-    # Drawing, fonts, images and the libraries under them.
-    "hb_*" "FT_*" "ft_*" "tt_*" "af_*" "cff_*" "png_*" "pcre2_*" "_pcre2_*" "inflate*" "deflate*"
-    "QRasterPaintEngine::*" "QPaintEngineEx::*" "QEmulationPaintEngine*" "QPainter::*"
-    "QPainterPath::*" "QRasterizer*" "QStroker*" "QDashStroker*" "QImage::*" "QImageReader*"
-    "QImageIOHandler*" "QPngHandler*" "QPixmap*" "QPlatformPixmap*" "QRasterPlatformPixmap*"
-    "QIcon*" "QFontEngine*" "QFreetypeFace*" "QFontDatabase*" "QFontMetrics*" "QTextEngine::*"
-    "QTextLayout::*" "QBrush::*" "QFont::*" "QTextFormat::*" "QStyleOption*"
-    "QWidgetRepaintManager::*" "QWidgetPrivate::drawWidget*"
-    "QWidgetPrivate::paintSiblingsRecursive*" "QBackingStore*" "QWasmBackingStore*"
-    # Styles (they draw and measure), locales and dates.
-    "QStyleSheetStyle*" "QRenderRule*" "QCommonStyle*" "QFusionStyle*" "QWindowsStyle*"
-    "QCalendar*" "QLocale*" "QDateTime*"
-    # Parts of Qt the program never shows: graphics views, file dialogs, MDI, OpenGL.
-    "QGraphics*" "QFileDialog*" "QFileSystemModel*" "QMdi*" "QOpenGL*" "QRhi*")
-list(JOIN TIME_WEB_ASYNCIFY_REMOVE "\n" remove)
-file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/web/asyncify-remove.txt CONTENT "${remove}\n" @ONLY)
-
-# A page reads no files of this machine: the icon test gets the PNGs it compares with in its own
-# file system, at the same path.
-function(time_web_test_files)
-    if(TARGET tst_window_icon)
-        set(icons ${PROJECT_SOURCE_DIR}/packaging/icon)
-        target_link_options(tst_window_icon PRIVATE "SHELL:--embed-file ${icons}@${icons}")
-    endif()
+# A widget test of the web build (tests/CMakeLists.txt's time_add_test): its objects, which
+# time_web_tests links with the others. Its QTEST_MAIN is renamed, to the entry time_web_tests
+# calls when its first argument names the test.
+function(time_web_add_test name)
+    add_library(${name} OBJECT ${ARGN})
+    target_link_libraries(${name} PRIVATE time_test_support)
+    target_compile_definitions(${name} PRIVATE main=time_web_test_${name})
+    set_property(GLOBAL APPEND PROPERTY TIME_WEB_TESTS ${name})
 endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL time_web_test_files)
+
+# The one program of the widget tests, in the tests' folder once they are all there; a table names
+# each test's entry (tests/web/test_program.cpp).
+function(time_web_test_program)
+    get_property(tests GLOBAL PROPERTY TIME_WEB_TESTS)
+    set(declarations "")
+    set(entries "")
+    foreach(test ${tests})
+        string(APPEND declarations "int time_web_test_${test}(int, char *[]);\n")
+        string(APPEND entries "    { \"${test}\", &time_web_test_${test} },\n")
+    endforeach()
+    set(table ${CMAKE_CURRENT_BINARY_DIR}/time_web_tests_table.cpp)
+    file(CONFIGURE OUTPUT ${table} CONTENT "#include \"test_program.h\"
+
+${declarations}
+const TimeWebTest timeWebTests[] = {
+${entries}};
+const int timeWebTestCount = int(sizeof timeWebTests / sizeof timeWebTests[0]);
+")
+    set(web_tests ${PROJECT_SOURCE_DIR}/tests/web)
+    time_add_executable(time_web_tests ${web_tests}/test_program.cpp ${table})
+    target_include_directories(time_web_tests PRIVATE ${web_tests})
+    target_link_libraries(time_web_tests PRIVATE time_test_support)
+    foreach(test ${tests})
+        target_sources(time_web_tests PRIVATE $<TARGET_OBJECTS:${test}>)
+    endforeach()
+    # A page reads no files of this machine: the icon test gets the PNGs it compares with in its
+    # own file system, at the same path.
+    set(icons ${PROJECT_SOURCE_DIR}/packaging/icon)
+    target_link_options(time_web_tests PRIVATE "SHELL:--embed-file ${icons}@${icons}")
+endfunction()
 
 if(NOT TIME_BUILD_BENCH)
     # The floor that bench/web measures the page's start against.

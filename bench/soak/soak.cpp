@@ -59,6 +59,14 @@ void settle()
     QApplication::processEvents();
 }
 
+// Until the dialogs a press opened have all been answered, and what they led to is done.
+void answered()
+{
+    while (frame::Program::current().dialogOpen())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    settle();
+}
+
 struct Memory
 {
     double rssKiB;
@@ -83,7 +91,7 @@ void tryAgainCycle()
 {
     answer = QStringLiteral("wrong");
     press(frmRestart().nextButton());
-    settle();
+    answered();
     if (!frmForm2().isLoaded()) {
         std::fprintf(stderr, "soak: the try-again window did not come\n");
         std::exit(1);
@@ -157,7 +165,7 @@ int main(int argc, char **argv)
     // On to the hour window with the right answer, an hour typed, then the conversions.
     answer = QString::fromUtf16(time_config::expectedAnswer);
     press(frmRestart().nextButton());
-    settle();
+    answered();
     if (!frmForm1().isLoaded()) {
         std::fprintf(stderr, "soak: the hour window did not come\n");
         return 1;

@@ -239,6 +239,7 @@ window.timeAccessibility = (() => {
       old.element.removeAttribute("aria-modal");
       setTimeout(() => removeWindow(old), windowOverlap);
     }
+    keepOneTabStop();
   }
 
   // Screen readers drop a message equal to the one before, whichever region carries it: every
@@ -279,7 +280,10 @@ window.timeAccessibility = (() => {
         pressInProgram(idOf(event.target));
       return;
     }
-    if (forward(event) || !(event.ctrlKey || event.metaKey)) {
+    const taken = forward(event);
+    if (!taken && leavesProgram(event))
+      return;
+    if (taken || !(event.ctrlKey || event.metaKey)) {
       // The program has the key; the element itself changes nothing (no text, no focus move).
       if (!/^F\d+$/.test(event.key))
         event.preventDefault();
@@ -361,14 +365,58 @@ window.timeAccessibility = (() => {
       region.textContent = "";
   });
 
+  // No keyboard trap. In the page's Tab order the program is one stop, the element of the control
+  // with the program's focus; the other controls are the program's own Tab's to reach (and a
+  // screen reader's), and the canvas is none. Tab past either end of a window's focus chain comes
+  // back from the program untaken (patches/qt6-base-web), and the browser moves the focus on to
+  // the page's next or previous stop, or to its own controls, as from a page's last input.
+  let tabInProgram = () => {};
+  let tabDownInProgram = false;
+
+  function leavesProgram(event) {
+    return event.key === "Tab" && !event.ctrlKey && !event.altKey && !event.metaKey;
+  }
+
+  function keepOneTabStop() {
+    const controls = [...(shown ? shown.element : root).querySelectorAll("button, input, textarea")];
+    const stop = controls.find((element) => idOf(element) === programFocus) || controls[0];
+    for (const element of controls)
+      element.tabIndex = element === stop ? 0 : -1;
+  }
+
+  // Focus that the browser's Tab brings into the program (from the page or the browser's own
+  // controls) lands as the program's own Tab lands: a text box selects its text, as the browser
+  // shows it selected, and typing replaces it. Such a Tab is seen only by its key's release.
+  function startTabOrder() {
+    canvas.tabIndex = -1;
+    // The keys this script hands on to the canvas are not the browser's.
+    window.addEventListener("keydown", (event) => {
+      if (event.key === "Tab" && event.target !== canvas)
+        tabDownInProgram = root.contains(event.target);
+    }, true);
+    window.addEventListener("keyup", (event) => {
+      if (event.key !== "Tab" || event.target === canvas)
+        return;
+      const cameIn = !tabDownInProgram && root.contains(event.target) && idOf(event.target);
+      tabDownInProgram = false;
+      if (cameIn)
+        tabInProgram(idOf(event.target), event.shiftKey);
+    }, true);
+  }
+
+  function connectTabIn(tabIn) {
+    tabInProgram = tabIn;
+  }
+
   function connect(focus, press) {
     focusInProgram = focus;
     pressInProgram = press;
     hideCanvas();
     startFocusWatch();
+    startTabOrder();
   }
 
   // press(id) is a screen reader's press on a control it still holds, its window no longer shown
   // (a dialog opened above it): the program decides whether it runs.
-  return { connect, update, announce, press: (id) => pressInProgram(id) };
+  return { connect, connectTabIn, update, announce, press: (id) => pressInProgram(id) };
 })();

@@ -11,14 +11,20 @@
 #include <QGuiApplication>
 #include <QWindow>
 
+#include <utility>
+
 namespace frame {
 namespace {
 
 // While a modal dialog is open the program's other windows take no input. Qt holds back the mouse,
 // the keys and the window manager's close for them, but a press through the accessibility
-// interface, or a click sent to a button itself, still reaches the button.
+// interface, or a click sent to a button itself, still reaches the button. A dialog of the
+// program's own holds back every window of the program until its answer has come, whatever Qt
+// takes for modal on the way (no handler waits in the dialog to hold the others back).
 bool behindModalDialog(const QWidget *widget)
 {
+    if (Program::current().dialogOpen())
+        return true;
     const QWindow *modal = QGuiApplication::modalWindow();
     return modal && widget->window()->windowHandle() != modal;
 }
@@ -120,6 +126,18 @@ void Form::handOverTo(Form &target)
 void Form::endProgram()
 {
     Program::current().end();
+}
+
+void Form::messageBox(const QString &prompt, platform::MessageBoxStyle style, const QString &title,
+    std::function<void(platform::MessageBoxResult)> then)
+{
+    Program::current().messageBox(prompt, style, title, std::move(then));
+}
+
+void Form::inputDialog(
+    const QString &prompt, const QString &title, std::function<void(const QString &)> then)
+{
+    Program::current().inputDialog(prompt, title, std::move(then));
 }
 
 void Form::discardWindow()

@@ -3,6 +3,8 @@
 // frame keeps for the whole run.
 #pragma once
 
+#include "platform/dialogs.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -44,6 +46,12 @@ protected:
     void handOverTo(Form &target);
     // Ends the program, as Program::end does: nothing more of the running handler runs.
     [[noreturn]] void endProgram();
+    // Open a dialog as the running handler's last step, as Program::messageBox and inputDialog
+    // do: then is the rest of the handler, once the dialog is answered.
+    void messageBox(const QString &prompt, platform::MessageBoxStyle style, const QString &title,
+        std::function<void(platform::MessageBoxResult)> then);
+    void inputDialog(
+        const QString &prompt, const QString &title, std::function<void(const QString &)> then);
 
     // Joins a button's click to one of this form's handlers through the frame's error policy.
     template<class Self> void onClick(QAbstractButton *button, void (Self::*handler)())

@@ -7,7 +7,10 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <exception>
+#include <memory>
 #include <new>
+#include <utility>
 
 namespace frame {
 namespace {
@@ -34,6 +37,28 @@ public:
 
 private:
     int &m_depth;
+};
+
+// A dialog that failed to open (the failure leaves the handler) is no longer counted open: the
+// windows behind it would take no press again.
+class ClosedIfNotOpened
+{
+public:
+    explicit ClosedIfNotOpened(std::function<bool()> closed)
+        : m_closed(std::move(closed))
+        , m_exceptions(std::uncaught_exceptions())
+    { }
+    ClosedIfNotOpened(const ClosedIfNotOpened &) = delete;
+    ClosedIfNotOpened &operator=(const ClosedIfNotOpened &) = delete;
+    ~ClosedIfNotOpened()
+    {
+        if (std::uncaught_exceptions() > m_exceptions)
+            m_closed();
+    }
+
+private:
+    std::function<bool()> m_closed;
+    int m_exceptions;
 };
 
 } // namespace
@@ -83,7 +108,8 @@ void Program::runLoadHandler(const std::function<void()> &handler)
 
 void Program::invoke(const std::function<void()> &handler) noexcept
 {
-    if (m_ended)
+    // After the end, and between a fatal error and the end its report leads to, nothing runs.
+    if (m_ended || m_ending)
         return;
     try {
         const Running running(m_depth);
@@ -94,19 +120,49 @@ void Program::invoke(const std::function<void()> &handler) noexcept
         // Raised by the program's own steps from what the user typed: the handler stopped
         // before it changed anything, so the program goes on, unless no window is left (the
         // first one failed to load).
-        report(error.description());
-        if (m_loaded == 0)
-            endNow(1);
+        report(error.description(), m_loaded == 0);
     } catch (const std::bad_alloc &) {
-        report(QStringLiteral("Out of memory"));
-        endNow(1);
+        report(QStringLiteral("Out of memory"), true);
     } catch (const std::exception &error) {
-        report(QString::fromLocal8Bit(error.what()));
-        endNow(1);
+        report(QString::fromLocal8Bit(error.what()), true);
     } catch (...) {
-        report(QStringLiteral("Unknown error"));
-        endNow(1);
+        report(QStringLiteral("Unknown error"), true);
     }
+}
+
+std::function<bool()> Program::countDialogOpen()
+{
+    ++m_openDialogs;
+    return [this, run = std::weak_ptr(m_lifetime), open = std::make_shared<bool>(true)] {
+        if (run.expired() || !std::exchange(*open, false))
+            return false;
+        --m_openDialogs;
+        return true;
+    };
+}
+
+void Program::messageBox(const QString &prompt, platform::MessageBoxStyle style,
+    const QString &title, std::function<void(platform::MessageBoxResult)> then)
+{
+    const std::function<bool()> closed = countDialogOpen();
+    const ClosedIfNotOpened unless(closed);
+    platform::dialogs().messageBox(prompt, style, title,
+        [this, closed, then = std::move(then)](platform::MessageBoxResult result) {
+            if (closed())
+                invoke([&] { then(result); });
+        });
+}
+
+void Program::inputDialog(
+    const QString &prompt, const QString &title, std::function<void(const QString &)> then)
+{
+    const std::function<bool()> closed = countDialogOpen();
+    const ClosedIfNotOpened unless(closed);
+    platform::dialogs().inputDialog(
+        prompt, title, [this, closed, then = std::move(then)](const QString &answer) {
+            if (closed())
+                invoke([&] { then(answer); });
+        });
 }
 
 void Program::formLoaded()
@@ -145,9 +201,16 @@ void Program::endNow(int code)
     m_endAction(code);
 }
 
-void Program::report(const QString &description)
+void Program::report(const QString &description, bool thenEnd)
 {
-    platform::dialogs().messageBox(description, platform::MessageBoxStyle::Critical, programName);
+    m_ending = m_ending || thenEnd;
+    const std::function<bool()> closed = countDialogOpen();
+    const ClosedIfNotOpened unless(closed);
+    platform::dialogs().messageBox(description, platform::MessageBoxStyle::Critical, programName,
+        [this, closed, thenEnd](platform::MessageBoxResult) {
+            if (closed() && thenEnd)
+                endNow(1);
+        });
 }
 
 } // namespace frame

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frame/form.h"
+#include "platform/dialogs.h"
 
 #include <functional>
 #include <map>
@@ -49,6 +50,17 @@ public:
     // to that handler, which stops there; otherwise as invoke().
     void runLoadHandler(const std::function<void()> &handler);
 
+    // Open a dialog from a running handler and return at once; then is the rest of that handler,
+    // run as a handler of its own (invoke) once the dialog is answered, so opening the dialog is
+    // the handler's last step. Until the answer, no other handler runs, by any route: every window
+    // of the program is behind the dialog.
+    void messageBox(const QString &prompt, platform::MessageBoxStyle style, const QString &title,
+        std::function<void(platform::MessageBoxResult)> then);
+    void inputDialog(
+        const QString &prompt, const QString &title, std::function<void(const QString &)> then);
+    // Whether a dialog of the program (one a handler opened, or an error report) is open.
+    bool dialogOpen() const { return m_openDialogs > 0; }
+
     int loadedForms() const { return m_loaded; }
     bool hasEnded() const { return m_ended; }
     int exitCode() const { return m_exitCode; }
@@ -64,12 +76,23 @@ private:
     // A load that failed: the count goes down, but the error policy decides what follows.
     void formLoadFailed();
     void endNow(int code);
-    void report(const QString &description);
+    // Shows the error report; with thenEnd the program ends once it is closed, and nothing else
+    // of the program runs before.
+    void report(const QString &description, bool thenEnd);
+    // Counts one more dialog open. What it returns is the first step of the dialog's answer: it
+    // counts the dialog closed and says whether the answer is to be taken, which it is once, and
+    // only while this run lasts.
+    std::function<bool()> countDialogOpen();
 
     std::map<std::type_index, std::unique_ptr<Form>> m_instances;
     std::function<void(int)> m_endAction;
     int m_loaded = 0;
     int m_depth = 0;
+    int m_openDialogs = 0;
+    // Gone with this run: an answer that comes after it finds nothing to answer.
+    std::shared_ptr<bool> m_lifetime = std::make_shared<bool>(true);
+    // A fatal error's report is open: the end comes when it is closed.
+    bool m_ending = false;
     bool m_ended = false;
     int m_exitCode = 0;
 };

@@ -16,6 +16,7 @@
 #include <QSpacerItem>
 
 #include <map>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -76,7 +77,8 @@ void shareButtonIcons(QDialog &dialog)
 // The form a dialog belongs to, which owns it: the platform keeps the dialog above that form,
 // brings it back when the form is clicked or activated, and places it as it places a dialog with an
 // owner. A press through the accessibility interface can come while no window of the program is
-// active: then the one form on screen.
+// active, and so can the next ask of the gate, opened as the dialog before it goes: then the one
+// form on screen.
 QWidget *owningForm()
 {
     if (QWidget *active = QApplication::activeWindow())
@@ -92,64 +94,89 @@ QWidget *owningForm()
     return shown;
 }
 
+// Shows a dialog modal to the application without an event loop of its own: it goes once
+// answered, and answer runs once, as it finishes.
+template<class Answer> void openDialog(QDialog *dialog, Answer answer)
+{
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    QObject::connect(dialog, &QDialog::finished, dialog,
+        [dialog, answer = std::move(answer), answered = false](int result) mutable {
+            if (std::exchange(answered, true))
+                return;
+            answer(dialog, result);
+        });
+    dialog->show();
+}
+
 class QtDialogs final : public Dialogs
 {
 public:
-    MessageBoxResult messageBox(
-        const QString &prompt, MessageBoxStyle style, const QString &title) override
+    void messageBox(const QString &prompt, MessageBoxStyle style, const QString &title,
+        MessageBoxAnswer answered) override
     {
-        QMessageBox dialog(owningForm());
-        dialog.setWindowTitle(title);
-        dialog.setText(prompt);
-        dialog.setTextFormat(Qt::PlainText);
-        dialog.setWindowModality(Qt::ApplicationModal);
+        auto *dialog = new QMessageBox(owningForm());
+        dialog->setWindowTitle(title);
+        dialog->setText(prompt);
+        dialog->setTextFormat(Qt::PlainText);
         if (style == MessageBoxStyle::YesNo) {
-            dialog.setIcon(QMessageBox::NoIcon);
-            dialog.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-            dialog.setDefaultButton(QMessageBox::Yes);
+            dialog->setIcon(QMessageBox::NoIcon);
+            dialog->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            dialog->setDefaultButton(QMessageBox::Yes);
             // Closing the dialog is the No answer.
-            dialog.setEscapeButton(QMessageBox::No);
-            keepTitleWhole(dialog, title);
-            shareButtonIcons(dialog);
-            return dialog.exec() == QMessageBox::Yes ? MessageBoxResult::Yes : MessageBoxResult::No;
+            dialog->setEscapeButton(QMessageBox::No);
+        } else {
+            dialog->setIcon(QMessageBox::Critical);
+            dialog->setStandardButtons(QMessageBox::Ok);
         }
-        dialog.setIcon(QMessageBox::Critical);
-        dialog.setStandardButtons(QMessageBox::Ok);
-        keepTitleWhole(dialog, title);
-        shareButtonIcons(dialog);
-        dialog.exec();
-        return MessageBoxResult::Ok;
+        keepTitleWhole(*dialog, title);
+        shareButtonIcons(*dialog);
+        openDialog(dialog, [style, answered = std::move(answered)](QDialog *shown, int) {
+            if (style != MessageBoxStyle::YesNo) {
+                answered(MessageBoxResult::Ok);
+                return;
+            }
+            // Closed from its title bar, it finishes before it takes the escape button for the
+            // one clicked: only a click on Yes is Yes.
+            auto *box = static_cast<QMessageBox *>(shown);
+            const bool yes
+                = box->clickedButton() && box->clickedButton() == box->button(QMessageBox::Yes);
+            answered(yes ? MessageBoxResult::Yes : MessageBoxResult::No);
+        });
     }
 
-    QString inputDialog(const QString &prompt, const QString &title) override
+    void inputDialog(
+        const QString &prompt, const QString &title, InputDialogAnswer answered) override
     {
-        QInputDialog dialog(owningForm());
-        dialog.setWindowTitle(title);
-        dialog.setLabelText(prompt);
-        dialog.setInputMode(QInputDialog::TextInput);
-        dialog.setTextValue(QString());
-        dialog.setWindowModality(Qt::ApplicationModal);
+        auto *dialog = new QInputDialog(owningForm());
+        dialog->setWindowTitle(title);
+        dialog->setLabelText(prompt);
+        dialog->setInputMode(QInputDialog::TextInput);
+        dialog->setTextValue(QString());
         // The dialog's layout keeps it to what its contents need, so the entry field is what widens
         // it to the width its title needs.
-        auto *field = dialog.findChild<QLineEdit *>();
+        auto *field = dialog->findChild<QLineEdit *>();
         if (field) {
             const QMargins margins
-                = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();
+                = dialog->layout() ? dialog->layout()->contentsMargins() : QMargins();
             field->setMinimumWidth(widthForTitle(title) - margins.left() - margins.right());
         }
-        dialog.sizeHint(); // builds the dialog's controls, buttons included
+        dialog->sizeHint(); // builds the dialog's controls, buttons included
         // On a screen narrower than that (a phone's page) the dialog keeps to the screen: the field
         // narrower, the prompt over more lines when it is wider than the screen itself.
-        if (const int room = widestDialog(); field && dialog.sizeHint().width() > room) {
-            const QMargins margins = dialog.layout()->contentsMargins();
-            if (auto *label = dialog.findChild<QLabel *>();
+        if (const int room = widestDialog(); field && dialog->sizeHint().width() > room) {
+            const QMargins margins = dialog->layout()->contentsMargins();
+            if (auto *label = dialog->findChild<QLabel *>();
                 label && label->sizeHint().width() > room - margins.left() - margins.right())
                 label->setWordWrap(true);
             field->setMinimumWidth(
-                qMax(0, field->minimumWidth() - (dialog.sizeHint().width() - room)));
+                qMax(0, field->minimumWidth() - (dialog->sizeHint().width() - room)));
         }
-        shareButtonIcons(dialog);
-        return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
+        shareButtonIcons(*dialog);
+        openDialog(dialog, [answered = std::move(answered)](QDialog *shown, int result) {
+            answered(result == QDialog::Accepted ? static_cast<QInputDialog *>(shown)->textValue()
+                                                 : QString());
+        });
     }
 };
 

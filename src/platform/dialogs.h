@@ -1,9 +1,12 @@
-// The program's modal dialogs, behind an interface so that tests can answer them.
+// The program's modal dialogs, behind an interface so that tests can answer them. A dialog opens
+// and the call returns at once; its answer comes to a callback once the dialog is closed. No
+// dialog runs an event loop of its own, so a page needs no way to block inside the browser.
 #pragma once
 
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 namespace platform {
 
@@ -32,12 +35,19 @@ public:
     virtual ~Dialogs() = default;
     Q_DISABLE_COPY_MOVE(Dialogs)
 
-    // Modal to the application; returns the button pressed.
-    virtual MessageBoxResult messageBox(
-        const QString &prompt, MessageBoxStyle style, const QString &title)
+    using MessageBoxAnswer = std::function<void(MessageBoxResult)>;
+    using InputDialogAnswer = std::function<void(const QString &)>;
+
+    // Opens a message box modal to the application; answered gets the button pressed once it is
+    // closed.
+    virtual void messageBox(const QString &prompt, MessageBoxStyle style, const QString &title,
+        MessageBoxAnswer answered)
         = 0;
-    // Modal, with an empty entry field; the typed text, or the empty text on Cancel or close.
-    virtual QString inputDialog(const QString &prompt, const QString &title) = 0;
+    // Opens a modal input dialog with an empty entry field; answered gets the typed text, or the
+    // empty text on Cancel or close.
+    virtual void inputDialog(
+        const QString &prompt, const QString &title, InputDialogAnswer answered)
+        = 0;
 };
 
 // The dialogs in use: the Qt ones unless a test installed its own.

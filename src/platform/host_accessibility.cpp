@@ -228,6 +228,27 @@ void pressFromPage(unsigned id)
     doActionLater(id, QAccessibleActionInterface::pressAction());
 }
 
+// The browser's Tab brought the page's focus into the program, onto the control's element: the
+// control takes the focus as the program's own Tab gives it, so that a text box selects its text
+// (QLineEdit does for Tab's reasons alone). It may have had the focus all along, while the page's
+// was outside: it gives it up first, which takes the old selection away as Tab does.
+void tabInFromPage(unsigned id, bool backwards)
+{
+    QTimer::singleShot(0, qApp, [id, backwards] {
+        QAccessibleInterface *iface = QAccessible::accessibleInterface(id);
+        auto *widget
+            = iface && iface->isValid() ? qobject_cast<QWidget *>(iface->object()) : nullptr;
+        if (!widget || !widget->isVisible() || !widget->isEnabled())
+            return;
+        // Behind an open dialog the focus goes nowhere, as a press runs nothing.
+        if (QWidget *modal = QApplication::activeModalWidget(); modal && widget->window() != modal)
+            return;
+        if (widget->hasFocus())
+            widget->clearFocus();
+        widget->setFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    });
+}
+
 } // namespace
 
 void startAccessibilityMirror()
@@ -249,6 +270,7 @@ void startAccessibilityMirror()
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, &queueRefresh);
     page().call<void>("connect", val::module_property("timeAccessibilityFocus"),
         val::module_property("timeAccessibilityPress"));
+    page().call<void>("connectTabIn", val::module_property("timeAccessibilityTabIn"));
     queueRefresh();
 }
 
@@ -258,4 +280,5 @@ EMSCRIPTEN_BINDINGS(time_accessibility)
 {
     emscripten::function("timeAccessibilityFocus", &platform::focusFromPage);
     emscripten::function("timeAccessibilityPress", &platform::pressFromPage);
+    emscripten::function("timeAccessibilityTabIn", &platform::tabInFromPage);
 }

@@ -1,6 +1,8 @@
 #include "platform/host.h"
 #include "platform/host_accessibility.h"
+#include "platform/host_drag.h"
 #include "platform/host_input.h"
+#include "platform/host_menus.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -119,10 +121,12 @@ void fitFontToHost(QFont &font)
 void showWindow(QWidget *window)
 {
     keepWindowsOnScreen();
+    keepTextInPlace();
     // showNormal() sets the state itself instead of taking the platform's default state.
     window->showNormal();
     startAccessibilityMirror();
     startInputBridge();
+    startBrowserPaste();
 }
 
 int widestDialog()

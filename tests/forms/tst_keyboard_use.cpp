@@ -331,19 +331,20 @@ void TstKeyboardUse::lookAt(Window which, const std::function<void(QWidget *)> &
     }
     platform::setDialogs(nullptr); // Qt's own dialog, as the program opens it
     bool looked = false;
-    QTimer::singleShot(0, [&] {
-        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-            if (QTest::qWaitForWindowActive(dialog))
-                look(dialog);
-            looked = true;
-            dialog->reject();
-        }
-    });
+    bool answered = false;
     platform::dialogs().inputDialog(
         QStringLiteral("In what year did Pakistan win Cricket World Cup"),
-        QStringLiteral(" Please Enter the Correct answer"));
+        QStringLiteral(" Please Enter the Correct answer"),
+        [&answered](const QString &) { answered = true; });
     platform::setDialogs(m_dialogs.get());
+    if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+        if (QTest::qWaitForWindowActive(dialog))
+            look(dialog);
+        looked = true;
+        dialog->reject();
+    }
     QVERIFY(looked);
+    QVERIFY(answered);
 }
 
 void TstKeyboardUse::focusIndicatorsStandOut_data()
@@ -560,6 +561,7 @@ void TstKeyboardUse::windowOpenedByAKeyShowsItsFocus()
     });
     answerer.start(10);
     QTest::keyClick(frmRestart().nextButton(), Qt::Key_Space);
+    QVERIFY(waitForDialogsAnswered());
     answerer.stop();
     platform::setDialogs(m_dialogs.get());
     QCOMPARE(messages, 1);

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -172,6 +173,9 @@ private Q_SLOTS:
     void clickDeliveredDuringAHandlerIsItsOwnHandler();
     void pressBehindAModalDialogDoesNothing_data();
     void pressBehindAModalDialogDoesNothing();
+    void pressWhileADialogAwaitsItsAnswerDoesNothing_data();
+    void pressWhileADialogAwaitsItsAnswerDoesNothing();
+    void fatalErrorEndsOnceItsReportIsClosed();
     void errorInTargetLoadHandlerLeavesNoHalfLoadedForm_data();
     void errorInTargetLoadHandlerLeavesNoHalfLoadedForm();
     void errorInFirstLoadReportsThenEnds_data();
@@ -530,11 +534,6 @@ void TstProgram::pressBehindAModalDialogDoesNothing_data()
 // handler waits in the dialog, runs nothing; the dialog goes on as before.
 void TstProgram::pressBehindAModalDialogDoesNothing()
 {
-#ifdef Q_OS_WASM
-    QSKIP(
-        "in a page the dialog's exec() holds Asyncify's one suspension, so nothing run inside the "
-        "dialog can wait for the browser, which shows the dialog and fires the timers");
-#endif
     QFETCH(Dialog, dialog);
     QFETCH(Route, route);
     m_dialogs.reset(); // the real dialogs
@@ -553,16 +552,16 @@ void TstProgram::pressBehindAModalDialogDoesNothing()
             return; // a second dialog would hold this test
         switch (dialog) {
         case Dialog::Input:
-            platform::dialogs().inputDialog(QStringLiteral("Prompt"), QStringLiteral("Ask"));
+            m_program->inputDialog(QStringLiteral("Prompt"), QStringLiteral("Ask"),
+                [&](const QString &) { aFinished = true; });
             break;
         case Dialog::Message:
-            platform::dialogs().messageBox(
-                QStringLiteral("Sure?"), platform::MessageBoxStyle::YesNo, QStringLiteral("Ask"));
+            m_program->messageBox(QStringLiteral("Sure?"), platform::MessageBoxStyle::YesNo,
+                QStringLiteral("Ask"), [&](platform::MessageBoxResult) { aFinished = true; });
             break;
         case Dialog::ErrorReport:
             core::raiseOverflow();
         }
-        aFinished = true;
     };
     b.clickAction = [&] {
         ++bRuns;
@@ -573,7 +572,8 @@ void TstProgram::pressBehindAModalDialogDoesNothing()
     bool pressed = false;
     int windowsWithDialog = 0;
     bool closedBehind = true;
-    QTimer::singleShot(0, b.window(), [&] {
+    a.button->click();
+    [&] {
         QWidget *modal = QApplication::activeModalWidget();
         if (!modal)
             return;
@@ -586,8 +586,8 @@ void TstProgram::pressBehindAModalDialogDoesNothing()
         QTest::qWait(300);
         if (QApplication::activeModalWidget() == modal)
             qobject_cast<QDialog *>(modal)->reject();
-    });
-    a.button->click();
+    }();
+    QVERIFY(waitForDialogsAnswered());
 
     QVERIFY(sawDialog);
     QVERIFY(pressed);
@@ -608,6 +608,108 @@ void TstProgram::pressBehindAModalDialogDoesNothing()
     QVERIFY(press(b.button, route));
     QTRY_COMPARE(bRuns, 1);
     QCOMPARE(b.edit->text(), QStringLiteral("changed"));
+}
+
+void TstProgram::pressWhileADialogAwaitsItsAnswerDoesNothing_data()
+{
+    pressBehindAModalDialogDoesNothing_data();
+}
+
+// The same with dialogs that Qt does not know for modal: no handler waits in a dialog to hold the
+// windows back, so the frame itself holds every press until the dialog's answer has come.
+void TstProgram::pressWhileADialogAwaitsItsAnswerDoesNothing()
+{
+    QFETCH(Dialog, dialog);
+    QFETCH(Route, route);
+    m_dialogs->hold = true;
+    FormA &a = m_program->instance<FormA>();
+    FormB &b = m_program->instance<FormB>();
+    b.show();
+    a.show();
+    QVERIFY(QTest::qWaitForWindowActive(a.window()));
+
+    int aRuns = 0;
+    int bRuns = 0;
+    bool aFinished = false;
+    a.clickAction = [&] {
+        ++aRuns;
+        switch (dialog) {
+        case Dialog::Input:
+            m_program->inputDialog(QStringLiteral("Prompt"), QStringLiteral("Ask"),
+                [&](const QString &) { aFinished = true; });
+            break;
+        case Dialog::Message:
+            m_program->messageBox(QStringLiteral("Sure?"), platform::MessageBoxStyle::YesNo,
+                QStringLiteral("Ask"), [&](platform::MessageBoxResult) { aFinished = true; });
+            break;
+        case Dialog::ErrorReport:
+            core::raiseOverflow();
+        }
+    };
+    b.clickAction = [&] { ++bRuns; };
+
+    a.button->click();
+    QCOMPARE(m_dialogs->calls.size(), 1);
+    QVERIFY(m_program->dialogOpen());
+    QCOMPARE(QGuiApplication::modalWindow(), nullptr);
+    // Each window active as its button is pressed, so that its access key is its own.
+    for (TestForm *form : { static_cast<TestForm *>(&a), static_cast<TestForm *>(&b) }) {
+        form->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form->window()));
+        QVERIFY(press(form->button, route));
+    }
+    QTest::qWait(300); // an animated click fires after 100 ms
+    QCOMPARE(aRuns, 1);
+    QCOMPARE(bRuns, 0);
+    // Nor does a window go when asked to close.
+    QVERIFY(!b.window()->close());
+    QVERIFY(b.isLoaded());
+    QVERIFY(!aFinished);
+
+    QVERIFY(m_dialogs->answerHeld());
+    QCOMPARE(aFinished, dialog != Dialog::ErrorReport);
+    QVERIFY(!m_program->dialogOpen());
+    QVERIFY(m_ends.isEmpty());
+    // The answer in, the same press works again.
+    QVERIFY(press(b.button, route));
+    QTRY_COMPARE(bRuns, 1);
+}
+
+// After a failure that ends the program, its report is on screen and the windows behind it; the
+// program ends once the report is closed, and nothing runs before: no press, no handler.
+void TstProgram::fatalErrorEndsOnceItsReportIsClosed()
+{
+    m_dialogs.reset(); // the real dialogs
+    FormA &a = m_program->instance<FormA>();
+    FormB &b = m_program->instance<FormB>();
+    b.show();
+    a.show();
+    QVERIFY(QTest::qWaitForWindowExposed(a.window()));
+    a.clickAction = [] { fail(Failure::StdException); };
+    int bRuns = 0;
+    b.clickAction = [&] { ++bRuns; };
+
+    a.button->click();
+    QWidget *report = QApplication::activeModalWidget();
+    QVERIFY(report);
+    QVERIFY(QTest::qWaitForWindowExposed(report));
+    QCOMPARE(report->windowTitle(), QStringLiteral("time"));
+    QVERIFY(m_ends.isEmpty());
+    QVERIFY(!m_program->hasEnded());
+    QCOMPARE(visibleWindows(), 3);
+    b.button->click();
+    bool ranAHandler = false;
+    m_program->invoke([&] { ranAHandler = true; });
+    QCOMPARE(bRuns, 0);
+    QVERIFY(!ranAHandler);
+
+    qobject_cast<QDialog *>(report)->accept();
+    QCOMPARE(m_ends, QList<int>({ 1 }));
+    QCOMPARE(m_program->exitCode(), 1);
+    QVERIFY(!a.isLoaded());
+    QVERIFY(!b.isLoaded());
+    QTRY_COMPARE(visibleWindows(), 0);
+    QVERIFY(!m_program->dialogOpen());
 }
 
 void TstProgram::errorInTargetLoadHandlerLeavesNoHalfLoadedForm_data()

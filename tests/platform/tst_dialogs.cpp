@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace platform;
@@ -79,7 +80,7 @@ void press(QWidget *dialog, QMessageBox::StandardButton which)
 }
 
 // The ways a user answers the exit question.
-enum class Answer { YesButton, NoButton, Enter, Escape };
+enum class Answer { YesButton, NoButton, Enter, Escape, TitleBarClose };
 
 } // namespace
 
@@ -93,6 +94,7 @@ class TstDialogs : public QObject
 private Q_SLOTS:
     void yesNoDialog_data();
     void yesNoDialog();
+    void criticalDialog_data();
     void criticalDialog();
     void inputDialog_data();
     void inputDialog();
@@ -108,6 +110,8 @@ void TstDialogs::yesNoDialog_data()
     QTest::newRow("No") << Answer::NoButton << MessageBoxResult::No;
     QTest::newRow("Enter takes the default, Yes") << Answer::Enter << MessageBoxResult::Yes;
     QTest::newRow("Escape is No") << Answer::Escape << MessageBoxResult::No;
+    QTest::newRow("closed from its title bar is No")
+        << Answer::TitleBarClose << MessageBoxResult::No;
 }
 
 void TstDialogs::yesNoDialog()
@@ -128,12 +132,16 @@ void TstDialogs::yesNoDialog()
             break;
         case Answer::Escape:
             QTest::keyClick(dialog, Qt::Key_Escape);
+            break;
+        case Answer::TitleBarClose:
+            dialog->close();
         }
     });
-    const MessageBoxResult pressed
-        = dialogs().messageBox(QStringLiteral("Are you sure, you want to Exit"),
+    const std::optional<MessageBoxResult> pressed
+        = test_support::messageBoxAnswer(QStringLiteral("Are you sure, you want to Exit"),
             MessageBoxStyle::YesNo, QStringLiteral("::Exit"));
-    QCOMPARE(pressed, result);
+    QVERIFY(pressed);
+    QCOMPARE(*pressed, result);
     QCOMPARE(seen.title, QStringLiteral("::Exit"));
     QCOMPARE(seen.text, QStringLiteral("Are you sure, you want to Exit"));
     QCOMPARE(seen.modality, Qt::ApplicationModal);
@@ -143,14 +151,28 @@ void TstDialogs::yesNoDialog()
     QVERIFY2(seen.width >= titleBarNeeds(seen.title), qPrintable(QString::number(seen.width)));
 }
 
+void TstDialogs::criticalDialog_data()
+{
+    QTest::addColumn<bool>("close"); // closed from its title bar, else OK pressed
+    QTest::newRow("OK") << false;
+    QTest::newRow("closed from its title bar") << true;
+}
+
 void TstDialogs::criticalDialog()
 {
+    QFETCH(bool, close);
     Seen seen;
-    whenDialogOpens(seen, [](QWidget *dialog) { press(dialog, QMessageBox::Ok); });
+    whenDialogOpens(seen, [close](QWidget *dialog) {
+        if (close)
+            dialog->close();
+        else
+            press(dialog, QMessageBox::Ok);
+    });
     // Text from the user must show as typed, never as markup.
-    const MessageBoxResult pressed = dialogs().messageBox(
+    const std::optional<MessageBoxResult> pressed = test_support::messageBoxAnswer(
         QStringLiteral("<b>Overflow</b>"), MessageBoxStyle::Critical, QStringLiteral("time"));
-    QCOMPARE(pressed, MessageBoxResult::Ok);
+    QVERIFY(pressed);
+    QCOMPARE(*pressed, MessageBoxResult::Ok);
     QCOMPARE(seen.title, QStringLiteral("time"));
     QCOMPARE(seen.text, QStringLiteral("<b>Overflow</b>"));
     QCOMPARE(seen.format, Qt::PlainText);
@@ -164,28 +186,37 @@ void TstDialogs::criticalDialog()
 void TstDialogs::inputDialog_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<bool>("accept");
+    QTest::addColumn<int>("key"); // what answers: Return, Escape, or 0 to close from the title bar
     QTest::addColumn<QString>("result");
-    QTest::newRow("typed and OK") << QStringLiteral("1992") << true << QStringLiteral("1992");
-    QTest::newRow("spaces kept") << QStringLiteral(" 1992 ") << true << QStringLiteral(" 1992 ");
-    QTest::newRow("nothing typed, OK") << QString() << true << QString();
-    QTest::newRow("typed, then Cancel") << QStringLiteral("1992") << false << QString();
+    QTest::newRow("typed and OK") << QStringLiteral("1992") << int(Qt::Key_Return)
+                                  << QStringLiteral("1992");
+    QTest::newRow("spaces kept") << QStringLiteral(" 1992 ") << int(Qt::Key_Return)
+                                 << QStringLiteral(" 1992 ");
+    QTest::newRow("nothing typed, OK") << QString() << int(Qt::Key_Return) << QString();
+    QTest::newRow("typed, then Cancel")
+        << QStringLiteral("1992") << int(Qt::Key_Escape) << QString();
+    QTest::newRow("typed, then closed from its title bar")
+        << QStringLiteral("1992") << 0 << QString();
 }
 
 void TstDialogs::inputDialog()
 {
     QFETCH(QString, typed);
-    QFETCH(bool, accept);
+    QFETCH(int, key);
     QFETCH(QString, result);
     Seen seen;
-    whenDialogOpens(seen, [typed, accept](QWidget *dialog) {
+    whenDialogOpens(seen, [typed, key](QWidget *dialog) {
         auto *field = dialog->findChild<QLineEdit *>();
         QTest::keyClicks(field, typed);
-        QTest::keyClick(field, accept ? Qt::Key_Return : Qt::Key_Escape);
+        if (key)
+            QTest::keyClick(field, Qt::Key(key));
+        else
+            dialog->close();
     });
-    const QString answer
-        = dialogs().inputDialog(QStringLiteral("In what year?"), test_support::answerTitle);
-    QCOMPARE(answer, result);
+    const std::optional<QString> answer = test_support::inputDialogAnswer(
+        QStringLiteral("In what year?"), test_support::answerTitle);
+    QVERIFY(answer);
+    QCOMPARE(*answer, result);
     QCOMPARE(seen.title, test_support::answerTitle);
     QCOMPARE(seen.text, QStringLiteral("In what year?"));
     QCOMPARE(seen.modality, Qt::ApplicationModal);
@@ -235,10 +266,12 @@ void TstDialogs::dialogBelongsToItsForm()
             QTest::keyClick(dialog->findChild<QLineEdit *>(), Qt::Key_Escape);
     });
     if (kind == 2)
-        dialogs().inputDialog(QStringLiteral("In what year?"), QStringLiteral(" Please Enter"));
+        QVERIFY(test_support::inputDialogAnswer(
+            QStringLiteral("In what year?"), QStringLiteral(" Please Enter")));
     else
-        dialogs().messageBox(QStringLiteral("Overflow"),
-            kind == 0 ? MessageBoxStyle::YesNo : MessageBoxStyle::Critical, QStringLiteral("time"));
+        QVERIFY(test_support::messageBoxAnswer(QStringLiteral("Overflow"),
+            kind == 0 ? MessageBoxStyle::YesNo : MessageBoxStyle::Critical,
+            QStringLiteral("time")));
 
     QWidget *expected = owner < 0 ? nullptr : shown[std::size_t(owner)].get();
     QCOMPARE(seen.owner.data(), expected);

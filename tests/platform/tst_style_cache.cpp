@@ -142,15 +142,16 @@ private Q_SLOTS:
             drawAndCloseNextDialog();
             switch (dialog) {
             case InputDialog:
-                dialogs().inputDialog(QStringLiteral("Year?"), QStringLiteral("Answer"));
+                QVERIFY(test_support::inputDialogAnswer(
+                    QStringLiteral("Year?"), QStringLiteral("Answer")));
                 break;
             case WrongAnswerDialog:
-                dialogs().messageBox(
-                    QStringLiteral("Wrong"), MessageBoxStyle::Critical, QStringLiteral("Wrong"));
+                QVERIFY(test_support::messageBoxAnswer(
+                    QStringLiteral("Wrong"), MessageBoxStyle::Critical, QStringLiteral("Wrong")));
                 break;
             case ExitDialog:
-                dialogs().messageBox(
-                    QStringLiteral("Exit?"), MessageBoxStyle::YesNo, QStringLiteral("::Exit"));
+                QVERIFY(test_support::messageBoxAnswer(
+                    QStringLiteral("Exit?"), MessageBoxStyle::YesNo, QStringLiteral("::Exit")));
                 break;
             }
             seen << m_style->iconKeys;

@@ -1,4 +1,7 @@
-// Dialogs that answer from a script and remember what they were asked, for widget tests.
+// Dialogs that answer from a script and remember what they were asked, for widget tests. Each
+// answers as it opens, before the call that opened it returns, so what a handler does once its
+// dialog is answered has been done when the press that opened the dialog returns; or, held, when
+// the test answers it.
 #pragma once
 
 #include "platform/dialogs.h"
@@ -10,6 +13,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace test_support {
 
@@ -55,12 +59,25 @@ public:
     QList<DialogCall> calls;
     // Called as each dialog opens, for tests that need to see the program's state at that moment.
     std::function<void(const DialogCall &)> onCall;
+    // When set, a dialog stays open after its call returns, until answerHeld() answers it.
+    bool hold = false;
 
-    platform::MessageBoxResult messageBox(
-        const QString &prompt, platform::MessageBoxStyle style, const QString &title) override
+    // Answers the dialog held open; false when none is.
+    bool answerHeld()
+    {
+        if (!m_held)
+            return false;
+        std::exchange(m_held, {})();
+        return true;
+    }
+
+    void messageBox(const QString &prompt, platform::MessageBoxStyle style, const QString &title,
+        MessageBoxAnswer answered) override
     {
         note({ DialogCall::MessageBox, prompt, style, title });
-        return buttons.isEmpty() ? platform::MessageBoxResult::Ok : buttons.takeFirst();
+        const platform::MessageBoxResult button
+            = buttons.isEmpty() ? platform::MessageBoxResult::Ok : buttons.takeFirst();
+        answer([answered = std::move(answered), button] { answered(button); });
     }
 
     // Every call so far, described.
@@ -72,19 +89,30 @@ public:
         return lines;
     }
 
-    QString inputDialog(const QString &prompt, const QString &title) override
+    void inputDialog(
+        const QString &prompt, const QString &title, InputDialogAnswer answered) override
     {
         note({ DialogCall::InputDialog, prompt, std::nullopt, title });
-        return texts.isEmpty() ? QString() : texts.takeFirst();
+        const QString text = texts.isEmpty() ? QString() : texts.takeFirst();
+        answer([answered = std::move(answered), text] { answered(text); });
     }
 
 private:
+    void answer(std::function<void()> answering)
+    {
+        if (hold)
+            m_held = std::move(answering);
+        else
+            answering();
+    }
     void note(const DialogCall &call)
     {
         calls.append(call);
         if (onCall)
             onCall(call);
     }
+
+    std::function<void()> m_held;
 };
 
 } // namespace test_support

@@ -1,12 +1,17 @@
-// Modal dialogs a test, a benchmark or a scenario answers while the code under test waits in them.
+// Modal dialogs a test, a benchmark or a scenario answers once they are on screen.
 #pragma once
+
+#include "platform/dialogs.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <utility>
 
 namespace test_support {
@@ -57,5 +62,29 @@ private:
     // The dialog answered last, until it is gone: a dialog closing is still the active one a while.
     QPointer<QWidget> m_answered;
 };
+
+// Opens a dialog through the dialogs in use and waits for its answer; nothing when none came in
+// time. (A late answer finds its slot still there.)
+inline std::optional<platform::MessageBoxResult> messageBoxAnswer(const QString &prompt,
+    platform::MessageBoxStyle style, const QString &title, int timeoutMs = 10000)
+{
+    auto answer = std::make_shared<std::optional<platform::MessageBoxResult>>();
+    platform::dialogs().messageBox(
+        prompt, style, title, [answer](platform::MessageBoxResult result) { *answer = result; });
+    if (!QTest::qWaitFor([answer] { return answer->has_value(); }, timeoutMs))
+        return std::nullopt;
+    return *answer;
+}
+
+inline std::optional<QString> inputDialogAnswer(
+    const QString &prompt, const QString &title, int timeoutMs = 10000)
+{
+    auto answer = std::make_shared<std::optional<QString>>();
+    platform::dialogs().inputDialog(
+        prompt, title, [answer](const QString &text) { *answer = text; });
+    if (!QTest::qWaitFor([answer] { return answer->has_value(); }, timeoutMs))
+        return std::nullopt;
+    return *answer;
+}
 
 } // namespace test_support

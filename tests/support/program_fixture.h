@@ -36,6 +36,12 @@ protected:
         form.show();
         return form.window() && QTest::qWaitForWindowExposed(form.window());
     }
+    // Waits until every dialog of the program has been answered, and what the answers ran is
+    // done; false when one is still open after the time.
+    [[nodiscard]] static bool waitForDialogsAnswered(int timeoutMs = 10000)
+    {
+        return QTest::qWaitFor([] { return !frame::Program::current().dialogOpen(); }, timeoutMs);
+    }
     void stopProgram()
     {
         m_program.reset();

@@ -4,7 +4,8 @@ WebKitGTK, as a person takes them: the mouse on the forms' buttons, the keyboard
 and the boxes.
 
   scenarios.py --dist build-web/dist --shots FOLDER --name NAME
-               [--scenario full|try_again|reader|menu|background] [--engine chromium|firefox|webkit]
+               [--scenario full|try_again|reader|menu|keyboard|background]
+               [--engine chromium|firefox|webkit]
 
 full:      type a name, the three tools, Next, the answer in the input dialog, 5 with "Canada to
            India" and "India to UK", Exit, Yes, and the page that says the program has ended.
@@ -15,7 +16,12 @@ reader:    the full scenario as a screen reader user takes it, through the eleme
            accessibility tree alone: focus given to them, keys on them, presses on them (also the
            same press twice, and presses behind each dialog, which run nothing).
 menu:      a right click on the name box, Select All and Copy from its menu: the name on the
-           system clipboard; the same on the result label: the result on the clipboard.
+           system clipboard; Paste from it: the text another program put there in the box; the
+           same Copy on the result label: the result on the clipboard; then a drag begun on the
+           selected result, after which the program goes on.
+keyboard:  the keyboard alone, with focusable elements of the page around the program: Tab and
+           Shift+Tab in each window's own order, leaving the program past either end and coming
+           back; Tab into a text box selects its text, by each route, and typing replaces it.
 background: focus given to the elements while another window is in front (Firefox, WebKit): the
            program's focus follows, and keys reach the control that has it.
 
@@ -373,29 +379,34 @@ def try_again(page, name):
 # Where the menus' entries stand from the point of the right click that opened them (a menu opens
 # there), as on Linux: the text box's Undo, Redo, Cut, Copy, Paste, Delete, Select All; the
 # result label's Copy, Select All.
-TEXT_BOX_MENU = {"Copy": (40, 72), "Select All": (50, 134)}
+TEXT_BOX_MENU = {"Copy": (40, 72), "Paste": (40, 92), "Select All": (50, 134)}
 LABEL_MENU = {"Copy": (40, 10), "Select All": (40, 30)}
 RESULT = (40, 112)  # a point on the name form's result label
+
+
+def choose(page, at, entries, entry):
+    """The entry of the menu of a right click at at (window pixels)."""
+    x, y = CLIENT[0] + at[0], CLIENT[1] + at[1]
+    before = page.grab(x, y, 160, 150)
+    actions = ActionBuilder(page.driver)
+    actions.pointer_action.move_to_location(x, y).context_click()
+    actions.perform()
+    time.sleep(0.5)
+    if page.grab(x, y, 160, 150) == before:
+        raise Failure(f"a right click at {at} shows no menu")
+    actions = ActionBuilder(page.driver)
+    actions.pointer_action.move_to_location(x + entries[entry][0], y + entries[entry][1])
+    actions.pointer_action.click()
+    actions.perform()
+    time.sleep(0.5)
 
 
 def copy_from_menu(page, at, entries):
     """Select All, then Copy, each from the menu of a right click at at (window pixels): what
     the system clipboard then holds."""
     page.driver.execute_script("return navigator.clipboard.writeText('before')")
-    x, y = CLIENT[0] + at[0], CLIENT[1] + at[1]
     for entry in ("Select All", "Copy"):
-        before = page.grab(x, y, 160, 150)
-        actions = ActionBuilder(page.driver)
-        actions.pointer_action.move_to_location(x, y).context_click()
-        actions.perform()
-        time.sleep(0.5)
-        if page.grab(x, y, 160, 150) == before:
-            raise Failure(f"a right click at {at} shows no menu")
-        actions = ActionBuilder(page.driver)
-        actions.pointer_action.move_to_location(x + entries[entry][0], y + entries[entry][1])
-        actions.pointer_action.click()
-        actions.perform()
-        time.sleep(0.5)
+        choose(page, at, entries, entry)
     return page.driver.execute_script("return navigator.clipboard.readText()")
 
 
@@ -414,6 +425,14 @@ def menu(page, name):
     if copied != name:
         raise Failure(f"Copy from the name box's menu put {copied!r} on the clipboard")
     print(f"scenario: the name box's menu copied {copied!r} to the system clipboard")
+    # Text another program put on the system clipboard: the menu's Paste puts it in place of the
+    # selection (the whole name, selected for the Copy).
+    page.driver.execute_script("return navigator.clipboard.writeText(arguments[0])", "Elsewhere")
+    choose(page, NAME_BOX, TEXT_BOX_MENU, "Paste")
+    page.expect("Paste from the name box's menu", "Welcome", NAME_FORM, values={"Name": "Elsewhere"})
+    # Until a click, the keys reach no control after a menu (Qt for wasm's).
+    page.click(NAME_BOX)
+    page.select_all_and_type(name)
     # The menu is gone and the program goes on: the letter count of the same name.
     pressed(page, "the letter count after the menu", lambda: page.click(COUNT), "Welcome",
             "How many Letters ?", "letters")
@@ -421,6 +440,149 @@ def menu(page, name):
     if copied != page.texts["letters"]:
         raise Failure(f"Copy from the result's menu put {copied!r} on the clipboard")
     print(f"scenario: the result's menu copied {copied!r} to the system clipboard")
+    # The mouse pressed on the selected result and moved away, as a drag of it begins: the page
+    # has no drag to run, so it selects anew and the program goes on.
+    x, y = CLIENT[0] + RESULT[0], CLIENT[1] + RESULT[1]
+    actions = ActionBuilder(page.driver)
+    actions.pointer_action.move_to_location(x, y).pointer_down()
+    for step in range(1, 7):
+        actions.pointer_action.move_to_location(x + 15 * step, y + 3 * step)
+    actions.pointer_action.pointer_up()
+    actions.perform()
+    time.sleep(0.5)
+    page.click(RESULT)  # what that selected, unselected: the label as Linux draws it
+    pressed(page, "the letter count after a drag on the result", lambda: page.click(COUNT),
+            "Welcome", "How many Letters ?", "letters")
+    print("scenario: a drag on the selected result left the program going")
+
+
+# A page that holds the program among other things: a focusable element before the canvas and one
+# after everything else, off the screen, where the browser's Tab goes when it leaves the program.
+NEIGHBOURS = """
+for (const [id, where] of [["before-program", "afterbegin"], ["after-program", "beforeend"]]) {
+  const element = document.createElement("button");
+  element.id = id;
+  element.textContent = id;
+  element.style.cssText = "position: absolute; left: -1000px; top: 0";
+  document.body.insertAdjacentElement(where, element);
+}
+"""
+# A key sent to the canvas itself, as the browser sends a key to a focused canvas: whether the
+# program took it (cancelled the key's own action).
+CANVAS_KEY = """
+const [key, code, keyCode, shiftKey] = arguments;
+const canvas = document.getElementById("screen");
+const options = { key, code, keyCode, which: keyCode, shiftKey, bubbles: true, cancelable: true };
+const taken = !canvas.dispatchEvent(new KeyboardEvent("keydown", options));
+canvas.dispatchEvent(new KeyboardEvent("keyup", options));
+return taken;
+"""
+
+
+def tab(page, backwards=False):
+    chain = ActionChains(page.driver)
+    if backwards:
+        chain.key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT)
+    else:
+        chain.send_keys(Keys.TAB)
+    chain.perform()
+    time.sleep(0.3)
+
+
+def canvas_key(page, key, backwards=False):
+    if key == "Tab":
+        code, number = "Tab", 9
+    else:
+        code, number = "Key" + key.upper(), ord(key.upper())
+    taken = page.driver.execute_script(CANVAS_KEY, key, code, number, backwards)
+    time.sleep(0.2)
+    return taken
+
+
+def expect_outside(page, step, element):
+    """The page's focus left the program for element; the program's own focus is kept there."""
+    def there():
+        return page.driver.execute_script("return document.activeElement.id") == element
+    try:
+        wait_until(f"the focus on {element}", there, timeout=5)
+    except Failure:
+        active = page.driver.execute_script(
+            "const e = document.activeElement; return e.id || e.tagName")
+        raise Failure(f"{step}: the page's focus is on {active}, not {element}")
+    print(f"scenario: {step}: the page's focus went on to {element}")
+
+
+def keyboard(page, name):
+    """The keyboard alone, with focusable elements of the page before and after the program: Tab
+    and Shift+Tab walk the window's own order, and past either end leave the program for the page
+    (no keyboard trap), and come back to where they left; a text box that Tab brings the focus to,
+    by the program's Tab or the browser's, has its text selected, and typing replaces it; keys
+    sent to the canvas itself do the same."""
+    page.expect("the name form", "Welcome", NAME_FORM, focus="Name", values={"Name": PREFILLED})
+    page.driver.execute_script(NEIGHBOURS)
+    buttons = [control for kind, control in NAME_FORM if kind == "button"]
+    for control in buttons:
+        tab(page)
+        page.expect(f"Tab to {control!r}", "Welcome", NAME_FORM, focus=control)
+    tab(page)
+    expect_outside(page, "Tab from the last control", "after-program")
+    tab(page, backwards=True)
+    page.expect("Shift+Tab back into the program", "Welcome", NAME_FORM, focus=buttons[-1])
+    for control in reversed(buttons[:-1]):
+        tab(page, backwards=True)
+        page.expect(f"Shift+Tab to {control!r}", "Welcome", NAME_FORM, focus=control)
+    # The program's Shift+Tab into the name box selects its text: typing replaces it.
+    tab(page, backwards=True)
+    page.keys("Bo")
+    page.expect("Shift+Tab into the name box and typing", "Welcome", NAME_FORM, focus="Name",
+                values={"Name": "Bo"})
+    tab(page, backwards=True)
+    expect_outside(page, "Shift+Tab from the first control", "before-program")
+    # The browser's Tab into the program selects it too.
+    tab(page)
+    page.keys(name)
+    page.expect("Tab from the page into the name box and typing", "Welcome", NAME_FORM,
+                focus="Name", values={"Name": name})
+
+    # Keys to the canvas itself: its Shift+Tab into the box selects, typing replaces; its
+    # Shift+Tab before the first control is not the program's.
+    tab(page)
+    page.expect("Tab to the first button", "Welcome", NAME_FORM, focus=buttons[0])
+    if not canvas_key(page, "Tab", backwards=True):
+        raise Failure("the program did not take the canvas's Shift+Tab to the name box")
+    for letter in "Zed":
+        canvas_key(page, letter)
+    page.expect("the canvas's Shift+Tab into the name box and typing", "Welcome", NAME_FORM,
+                focus="Name", values={"Name": "Zed"})
+    if canvas_key(page, "Tab", backwards=True):
+        raise Failure("the program took the canvas's Shift+Tab before its first control")
+    page.expect("the canvas's Shift+Tab left to the page", "Welcome", NAME_FORM, focus="Name")
+    print("scenario: the canvas's Shift+Tab before the first control went back to the page")
+
+    # A dialog: the same at both ends of its own order.
+    page.click(NEXT)
+    page.expect("the answer dialog", ASK_TITLE, ANSWER_DIALOG, focus=PROMPT, dialog=True)
+    for control in ("OK", "Cancel"):
+        tab(page)
+        page.expect(f"Tab to {control!r}", ASK_TITLE, ANSWER_DIALOG, focus=control, dialog=True)
+    tab(page)
+    expect_outside(page, "Tab from the dialog's last control", "after-program")
+    tab(page, backwards=True)
+    page.expect("Shift+Tab back into the dialog", ASK_TITLE, ANSWER_DIALOG, focus="Cancel",
+                dialog=True)
+    for control in ("OK", PROMPT):
+        tab(page, backwards=True)
+        page.expect(f"Shift+Tab to {control!r}", ASK_TITLE, ANSWER_DIALOG, focus=control,
+                    dialog=True)
+    tab(page, backwards=True)
+    expect_outside(page, "Shift+Tab from the dialog's first control", "before-program")
+    tab(page)
+    answer = os.environ.get("TIME_EXPECTED_ANSWER", "1992")
+    page.keys(answer)
+    page.expect("Tab from the page into the answer box and typing", ASK_TITLE, ANSWER_DIALOG,
+                focus=PROMPT, dialog=True, values={PROMPT: answer})
+    page.keys(Keys.ENTER)
+    page.expect("the hour window", page.texts["hour_title"], HOUR_WINDOW, focus="Hour")
 
 
 def nothing_behind(page, step, held, names, dialog, controls):
@@ -563,7 +725,7 @@ def background(page, name):
 
 
 SCENARIOS = {"full": full, "try_again": try_again, "reader": reader, "menu": menu,
-             "background": background}
+             "keyboard": keyboard, "background": background}
 
 
 def main():

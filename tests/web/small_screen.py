@@ -8,7 +8,8 @@ each of its buttons is there to tap: each step is taken by a tap on the button's
 A window's place is its element in the accessibility tree (the page's accessibility bridge puts
 the window's element over the window's frame, and each control's element over the control); the
 taps then show that the controls are where the elements say. The page must let a person pinch to
-zoom (no user-scalable=no, no maximum-scale of 1 in its viewport).
+zoom (no user-scalable=no, no maximum-scale of 1 in its viewport), also with fingers over a
+window, and a pinch presses nothing.
 """
 
 import argparse
@@ -70,6 +71,38 @@ def tap(page, places, name):
     time.sleep(0.4)
 
 
+def touches(page, kind, points):
+    page.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
+    time.sleep(0.03)
+
+
+def pinch(page, places, name):
+    """Two fingers over the button, the second coming down after the first, spread apart: the
+    browser zooms the page in, and the button is not pressed. The zoom is undone after."""
+    left, top, right, bottom = places[name]
+    x, y = (left + right) / 2, (top + bottom) / 2
+    before = page.announced()
+    touches(page, "touchStart", [{"x": x, "y": y}])
+    time.sleep(0.1)
+    touches(page, "touchStart", [{"x": x, "y": y}, {"x": x + 10, "y": y + 10}])
+    for step in range(1, 15):
+        touches(page, "touchMove", [{"x": x - 5 * step, "y": y - 5 * step},
+                                    {"x": x + 10 + 5 * step, "y": y + 10 + 5 * step}])
+    touches(page, "touchEnd", [])
+    scale = scenarios.wait_until(
+        "the page zoomed in", lambda: (lambda s: s if s > 1.5 else None)(
+            page.driver.execute_script("return visualViewport.scale")), timeout=5)
+    time.sleep(1)
+    page.expect(f"the name form after a pinch over {name!r}", "Welcome", scenarios.NAME_FORM)
+    if page.announced() != before:
+        raise scenarios.Failure(f"a pinch over {name!r} pressed something: "
+                                f"{page.tree.announcements()[before:]}")
+    print(f"small screen: a pinch over {name!r} zoomed the page to {scale:.1f} and pressed nothing")
+    page.driver.execute_cdp_cmd("Emulation.setPageScaleFactor", {"pageScaleFactor": 1})
+    scenarios.wait_until("the zoom undone", lambda: page.driver.execute_script(
+        "return visualViewport.scale === 1"), timeout=5)
+
+
 def scenario(page):
     meta = page.driver.execute_script(
         "return document.querySelector('meta[name=viewport]').content")
@@ -80,6 +113,7 @@ def scenario(page):
 
     page.expect("the name form", "Welcome", scenarios.NAME_FORM, focus="Name")
     places = check_fits(page, "the name form")
+    pinch(page, places, "Next::>>")
     tap(page, places, "Next::>>")
     for attempt in (1, 2, 3):
         page.expect(f"the answer dialog, time {attempt}", scenarios.ASK_TITLE, scenarios.ANSWER_DIALOG,

@@ -133,8 +133,9 @@ private Q_SLOTS:
                     dialog->reject();
             });
         });
-        // The click returns once the gate has decided and handed over.
+        // The gate has decided and handed over once its last dialog is answered.
         QTest::mouseClick(frmRestart().nextButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!program.dialogOpen(), 20000);
 
         QVERIFY(seen.opened);
         QVERIFY2(seen.owned, "the answer dialog is not owned by the name form");
@@ -191,8 +192,9 @@ private Q_SLOTS:
                 return true;
             },
             20);
-        // The click returns once the gate has decided and handed over.
+        // The gate has decided and handed over once its last dialog is answered.
         QTest::mouseClick(frmRestart().nextButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!program.dialogOpen(), 20000);
         QCOMPARE(seen.size(), answers.size());
         for (const Seen &dialog : std::as_const(seen)) {
             QCOMPARE(dialog.title, test_support::answerTitle);

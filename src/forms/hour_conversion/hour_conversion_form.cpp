@@ -158,11 +158,11 @@ void HourConversionForm::convert(const Conversion &row)
 
 void HourConversionForm::confirmExit()
 {
-    const MessageBoxResult answer
-        = dialogs().messageBox(QStringLiteral("Are you sure, you want to Exit"),
-            MessageBoxStyle::YesNo, QStringLiteral("::Exit"));
-    if (text::toInt16(buttonNumber(answer)) == buttonNumber(MessageBoxResult::Yes))
-        endProgram();
+    messageBox(QStringLiteral("Are you sure, you want to Exit"), MessageBoxStyle::YesNo,
+        QStringLiteral("::Exit"), [this](MessageBoxResult answer) {
+            if (text::toInt16(buttonNumber(answer)) == buttonNumber(MessageBoxResult::Yes))
+                endProgram();
+        });
 }
 
 } // namespace hour_conversion

@@ -90,27 +90,33 @@ void NameForm::spellBackwards()
 
 void NameForm::askAnswer()
 {
-    // The answer is a build setting, compared as text: spaces or another spelling of the year
-    // make it wrong.
-    const QString expected = QString::fromUtf16(time_config::expectedAnswer);
+    ask(0);
+}
+
+// One ask of the gate, after asked asks; the rest of the gate goes on from its answer.
+void NameForm::ask(std::int16_t asked)
+{
     const QString prompt = QStringLiteral("In what year did Pakistan win Cricket World Cup");
     const QString title = QStringLiteral(" Please Enter the Correct answer");
-    QString answer;
-    std::int16_t asks = 0;
-    do {
-        // Cancel or close gives the empty text, which is just another wrong answer.
-        answer = dialogs().inputDialog(prompt, title);
+    // Cancel or close gives the empty text, which is just another wrong answer.
+    inputDialog(prompt, title, [this, asked](const QString &answer) {
+        // The answer is a build setting, compared as text: spaces or another spelling of the year
+        // make it wrong.
+        const QString expected = QString::fromUtf16(time_config::expectedAnswer);
+        std::int16_t asks = asked;
         ++asks;
-    } while (!text::same(answer, expected) && asks < 3);
-
-    if (text::same(answer, expected)) {
-        handOverTo(frmForm1());
-        return;
-    }
-    // One dialog for the three wrong answers; its title must not give the answer away.
-    dialogs().messageBox(QStringLiteral("::Wrong Password::Keep trying"), MessageBoxStyle::Critical,
-        QStringLiteral("Wrong answer"));
-    handOverTo(frmForm2());
+        if (!text::same(answer, expected) && asks < 3) {
+            ask(asks);
+            return;
+        }
+        if (text::same(answer, expected)) {
+            handOverTo(frmForm1());
+            return;
+        }
+        // One dialog for the three wrong answers; its title must not give the answer away.
+        messageBox(QStringLiteral("::Wrong Password::Keep trying"), MessageBoxStyle::Critical,
+            QStringLiteral("Wrong answer"), [this](MessageBoxResult) { handOverTo(frmForm2()); });
+    });
 }
 
 } // namespace name_form

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <cstdint>
+
 namespace name_form {
 
 class NameForm : public frame::Form
@@ -27,6 +29,7 @@ private:
     void countLetters();
     void spellBackwards();
     void askAnswer();
+    void ask(std::int16_t asked);
 
     QPointer<QLineEdit> m_nameEdit;
     QPointer<QLabel> m_resultLabel;
