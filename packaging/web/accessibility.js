@@ -269,6 +269,11 @@ window.timeAccessibility = (() => {
   }
 
   function keyDown(event) {
+    // The key belongs to the element it reached: the program's focus goes there first, at once
+    // (a focus the page took without telling, below, or whose action still waits).
+    const id = idOf(event.target);
+    if (id !== programFocus)
+      focusInProgram(id, true);
     if (pressKey(event)) {
       event.preventDefault();
       if (!event.repeat)
@@ -306,11 +311,29 @@ window.timeAccessibility = (() => {
 
   // Focus given to an element by someone else than this script (a screen reader, a click) moves
   // the program's focus there.
-  root.addEventListener("focusin", (event) => {
-    const id = idOf(event.target);
+  function focusTaken(element) {
+    const id = root.contains(element) ? idOf(element) : 0;
     if (id && id !== programFocus)
-      focusInProgram(id);
-  });
+      focusInProgram(id, false);
+  }
+  root.addEventListener("focusin", (event) => focusTaken(event.target));
+  // Firefox moves the focus inside a browser window that does not have the system's focus (a
+  // screen reader's window has it, or no window manager gave it) without any focus event until
+  // the window gets it back. Meanwhile the page looks where its focus is, ten times a second.
+  let focusWatch = 0;
+  function watchFocus() {
+    if (document.hasFocus()) {
+      clearInterval(focusWatch);
+      focusWatch = 0;
+      return;
+    }
+    focusTaken(document.activeElement);
+  }
+  function startFocusWatch() {
+    if (!focusWatch && !document.hasFocus())
+      focusWatch = setInterval(watchFocus, 100);
+  }
+  window.addEventListener("blur", startFocusWatch);
   // Chromium exposes a focused canvas as an editable field whatever its aria-hidden says, and
   // goes on exposing it after: the canvas must not take the focus once it is hidden. Qt takes the
   // clipboard's events from the document in Chromium and from the canvas elsewhere (where the
@@ -334,7 +357,7 @@ window.timeAccessibility = (() => {
     if (event.target.tagName === "BUTTON")
       pressInProgram(id);
     else if (id !== programFocus)
-      focusInProgram(id);
+      focusInProgram(id, false);
   });
   window.addEventListener("timeended", () => {
     update(null);
@@ -389,6 +412,7 @@ window.timeAccessibility = (() => {
     focusInProgram = focus;
     pressInProgram = press;
     hideCanvas();
+    startFocusWatch();
     startTabOrder();
   }
 

@@ -198,22 +198,29 @@ void onAccessibilityUpdate(QAccessibleEvent *event)
     queueRefresh();
 }
 
+void doAction(unsigned id, const QString &action)
+{
+    QAccessibleInterface *iface = QAccessible::accessibleInterface(id);
+    QAccessibleActionInterface *actions
+        = iface && iface->isValid() ? iface->actionInterface() : nullptr;
+    if (actions && actions->actionNames().contains(action))
+        actions->doAction(action);
+}
+
 // The page calls these from its own event handlers: the action waits for Qt's event loop, where
 // a press that opens a dialog can run the dialog's own loop.
 void doActionLater(unsigned id, const QString &action)
 {
-    QTimer::singleShot(0, qApp, [id, action] {
-        QAccessibleInterface *iface = QAccessible::accessibleInterface(id);
-        QAccessibleActionInterface *actions
-            = iface && iface->isValid() ? iface->actionInterface() : nullptr;
-        if (actions && actions->actionNames().contains(action))
-            actions->doAction(action);
-    });
+    QTimer::singleShot(0, qApp, [id, action] { doAction(id, action); });
 }
 
-void focusFromPage(unsigned id)
+// now: before a key that the page is about to hand the program, which must reach that control.
+void focusFromPage(unsigned id, bool now)
 {
-    doActionLater(id, QAccessibleActionInterface::setFocusAction());
+    if (now)
+        doAction(id, QAccessibleActionInterface::setFocusAction());
+    else
+        doActionLater(id, QAccessibleActionInterface::setFocusAction());
 }
 
 void pressFromPage(unsigned id)

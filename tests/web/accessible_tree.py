@@ -1,5 +1,8 @@
 """What a screen reader finds in the page: the browser's accessibility tree, read through the
-DevTools protocol (Accessibility.getFullAXTree), as the scenarios check it at each step.
+DevTools protocol (Accessibility.getFullAXTree) in Chromium, as the scenarios check it at each step.
+Firefox and WebKit give WebDriver no tree: there the page's elements are read as the engine holds
+them (MirrorSnapshot), with the engine's own computed role and name of the window and of the
+focused control (WebDriver's Get Computed Role and Label).
 
 The page mirrors the program's active window (packaging/web/accessibility.js): a group, or a
 dialog for the program's dialogs, named by the window's title, holding its controls, an element of
@@ -122,6 +125,89 @@ class Snapshot:
         return "\n".join(lines)
 
 
+# The mirror as the page's elements hold it: the shown window's element (the last one), its
+# controls in order (hidden ones left out, as the tree leaves them out), the live regions, the
+# focus. Its name is its title; what the engine should name it is what aria-labelledby points to
+# (where a dialog is a group, its title and its text).
+MIRROR = """
+const root = document.getElementById("accessible-window");
+const canvas = document.getElementById("screen");
+const text = (id) => (document.getElementById(id) || {}).textContent || "";
+const result = {
+  window: null, controls: [], live: [], focused: null, title: document.title,
+  canvasHidden: canvas.getAttribute("aria-hidden") === "true",
+};
+for (const region of document.querySelectorAll("[aria-live]"))
+  result.live.push(region.textContent.trim());
+const shown = root && !root.hidden ? root.lastElementChild : null;
+if (shown) {
+  const title = shown.querySelector(".window-title");
+  const ids = (name) => (shown.getAttribute(name) || "").split(" ").filter(Boolean);
+  const labelledBy = ids("aria-labelledby");
+  result.window = {
+    role: shown.getAttribute("role"), described: shown.getAttribute("aria-roledescription"),
+    name: title ? title.textContent : "", label: labelledBy.map(text).join(" "),
+    modal: shown.getAttribute("aria-modal") === "true",
+    description: [...labelledBy.slice(1), ...ids("aria-describedby")].map(text).join(" "),
+  };
+  for (const element of shown.children) {
+    if (element.hidden || element === title)
+      continue;
+    const kind = { BUTTON: "button", INPUT: "text box", TEXTAREA: "text box" }[element.tagName] ||
+                 "text";
+    const name = kind === "text box" ? element.getAttribute("aria-label") : element.textContent;
+    result.controls.push([kind, name, kind === "text box" ? element.value : null, element.id]);
+  }
+}
+const active = document.activeElement;
+const focused = shown && shown.contains(active) && active !== shown ? active : null;
+result.focused = focused && focused.id;
+return [result, shown, focused];
+"""
+
+# The engine's role of each kind of control (WebDriver's computed role).
+ROLES = {"button": {"button"}, "text box": {"textbox"}}
+# A window that the page makes a group described as a dialog (Firefox on Linux), as the window's
+# kind the scenarios expect.
+DESCRIBED = {"dialog": "dialog", "alert": "alertdialog"}
+
+
+class MirrorSnapshot(Snapshot):
+    """The same questions as Snapshot, answered from the page's elements and the engine's
+    computed roles and names (Firefox, WebKit)."""
+
+    def __init__(self, driver):
+        found, shown, active = driver.execute_script(MIRROR)
+        self.nodes = {}
+        self.title = found["title"]
+        self.canvas = [] if found["canvasHidden"] else [{"role": {"value": "canvas"}}]
+        self.live = found["live"]
+        self.window = None
+        self.controls = []
+        self.focused = None
+        self.engine_problems = []
+        window = found["window"]
+        if window is not None:
+            role = window["role"]
+            if role == "group" and window["described"] in DESCRIBED:
+                role = DESCRIBED[window["described"]]
+            self.window = {"role": {"value": role}, "name": {"value": window["name"]},
+                           "description": {"value": window["description"]},
+                           "properties": [{"name": "modal", "value": {"value": window["modal"]}}]}
+            self._engine_check("the window", shown, {window["role"]}, window["label"])
+        for kind, name, value, element_id in found["controls"]:
+            node = {"id": element_id}
+            self.controls.append((kind, name, value, node))
+            if element_id == found["focused"]:
+                self.focused = node
+                self._engine_check(f"the focused {kind}", active, ROLES[kind], name)
+
+    def _engine_check(self, what, element, roles, name):
+        role, label = element.aria_role, element.accessible_name
+        if role not in roles or spaced(label) != spaced(name):
+            self.engine_problems.append(f"the engine takes {what} for {role} {label!r}")
+
+
 class Reader:
     """Checks the tree against what a step expects, waiting a little for the page to catch up."""
 
@@ -130,7 +216,9 @@ class Reader:
         self.timeout = timeout
 
     def snapshot(self):
-        return Snapshot(self.driver)
+        if getattr(self.driver, "engine", "chromium") == "chromium":
+            return Snapshot(self.driver)
+        return MirrorSnapshot(self.driver)
 
     def announcements(self):
         return self.driver.execute_script("return window.announcements.slice()")
@@ -143,7 +231,7 @@ class Reader:
         given, as the live regions' text;
         the page is titled by the window and its canvas is out of the tree."""
         def problems(s):
-            found = []
+            found = list(getattr(s, "engine_problems", []))
             if s.canvas:
                 found.append("the canvas is in the tree: "
                              f"{[_value(n, 'role') for n in s.canvas]}")

@@ -1,8 +1,13 @@
 #!/usr/bin/python3
-"""The page as an app, in Debian's headless Chromium: how it loads, how it fails, and how it is
-kept, installed and replaced.
+"""The page as an app, in Debian's headless Chromium (or Firefox ESR, WebKitGTK): how it loads, how
+it fails, and how it is kept, installed and replaced.
 
   app.py --dist build-web/dist --shots FOLDER --source REPOSITORY [--only NAME ...]
+         [--engine chromium|firefox|webkit]
+
+progress and failures take Chromium (CDP's network conditions, scripts and switches); offline
+takes Chromium or Firefox (WebKit's scripts before the page's come from the page's server, which
+offline stops).
 
 progress:    while the module downloads (the network throttled), the loading notice counts its
              bytes up to the module's size, then says that it compiles; the same whether the
@@ -276,6 +281,9 @@ def failing_site(dist):
 
 
 def failures(args):
+    if args.engine != "chromium":
+        raise Failure("the failures to start are checked in Chromium only: their causes come and "
+                      "go through CDP and Chromium's switches")
     for row, cause, words in FAILURES:
         with failing_site(args.dist) as site, \
                 browser.chromium(extra=getattr(cause, "switches", [])) as driver:
@@ -424,12 +432,13 @@ def offline_and_update(args):
     port = free_port()
     later = tempfile.mkdtemp(prefix="time-web-later-")
     try:
-        with browser.chromium() as driver:
+        with browser.start(args.engine) as driver:
             page = scenarios.Page(driver, args.shots)
             with browser.serve(args.dist, port) as address:
                 scenarios.open_page(page, address)
                 held(driver)
-                installable(driver)
+                if args.engine == "chromium":  # the others offer no installing of a page
+                    installable(driver)
                 first = build_of(driver)
             # The server is gone: only the service worker can bring the page.
             browser.new_tab(driver)
@@ -439,8 +448,8 @@ def offline_and_update(args):
                 s.connect(("127.0.0.1", port))
                 raise Failure("the server still answers")
             scenarios.full(page, args.name)
-            print("app: offline: a new tab without the server ran the name form and the hour "
-                  "conversion")
+            print(f"app: offline in {args.engine}: a new tab without the server ran the name "
+                  "form and the hour conversion")
 
             build, size = later_build(args, later)
             torn_deploy(args, driver, later, port, address, first)
@@ -457,7 +466,8 @@ def offline_and_update(args):
                 if len(kept) != 1 or not kept[0][0].endswith(" " + build) or kept[0][1] != size:
                     raise Failure(f"after the update the caches hold {kept}, not {build} alone "
                                   f"with its time.wasm of {size} bytes")
-            print(f"app: update: {first} gave way to {build}, whose files alone are kept")
+            print(f"app: update in {args.engine}: {first} gave way to {build}, whose files "
+                  "alone are kept")
     finally:
         shutil.rmtree(later, ignore_errors=True)
 
@@ -472,13 +482,14 @@ def main():
     parser.add_argument("--source", default=os.path.join(here, "..", ".."))
     parser.add_argument("--name", default="Alice")
     parser.add_argument("--only", nargs="*", choices=sorted(CHECKS), default=sorted(CHECKS))
+    parser.add_argument("--engine", choices=browser.ENGINES, default="chromium")
     args = parser.parse_args()
     failed = 0
     for name in args.only:
         try:
             CHECKS[name](args)
         except Failure as failure:
-            print(f"app {name}: FAIL: {failure}", file=sys.stderr)
+            print(f"app {name} in {args.engine}: FAIL: {failure}", file=sys.stderr)
             failed += 1
     print(f"app: {len(args.only) - failed} passed, {failed} failed")
     return 1 if failed else 0

@@ -1,8 +1,11 @@
 #!/usr/bin/python3
-"""Scenarios through the program in its page, in Debian's headless Chromium, as a person takes them:
-the mouse on the forms' buttons, the keyboard in the text boxes and the boxes.
+"""Scenarios through the program in its page, in Debian's Chromium (headless), Firefox ESR or
+WebKitGTK, as a person takes them: the mouse on the forms' buttons, the keyboard in the text boxes
+and the boxes.
 
-  scenarios.py --dist build-web/dist --shots FOLDER --name NAME [--scenario full|try_again|reader|menu|keyboard]
+  scenarios.py --dist build-web/dist --shots FOLDER --name NAME
+               [--scenario full|try_again|reader|menu|keyboard|background]
+               [--engine chromium|firefox|webkit]
 
 full:      type a name, the three tools, Next, the answer in the input dialog, 5 with "Canada to
            India" and "India to UK", Exit, Yes, and the page that says the program has ended.
@@ -19,19 +22,21 @@ menu:      a right click on the name box, Select All and Copy from its menu: the
 keyboard:  the keyboard alone, with focusable elements of the page around the program: Tab and
            Shift+Tab in each window's own order, leaving the program past either end and coming
            back; Tab into a text box selects its text, by each route, and typing replaces it.
+background: focus given to the elements while another window is in front (Firefox, WebKit): the
+           program's focus follows, and keys reach the control that has it.
 
 What the page shows is read from its pixels: each result label must show, pixel for pixel, the
 picture of the same label that the Linux build drew on the offscreen platform after the same
 steps (FOLDER, written by web_label_shots, which also checked the sentence). At each step the
 browser's accessibility tree (accessible_tree.py) must show the active window with its controls,
 the text boxes' values, the focus, and each result in the live regions, once per press, with the
-same texts as Linux (FOLDER/texts.txt). The page is served from 127.0.0.1 with its script policy,
-which must refuse nothing from the page's start to the scenario's end; the viewport is pinned to
-1280 x 800.
+same texts as Linux (FOLDER/texts.txt); in Firefox and WebKit, which give WebDriver no tree, the
+page's elements with the engine's computed roles and names (accessible_tree.MirrorSnapshot). The
+page is served from 127.0.0.1 with its script policy, which must refuse nothing from the page's
+start to the scenario's end; the viewport is pinned to 1280 x 800.
 """
 
 import argparse
-import base64
 import os
 import signal
 import sys
@@ -47,6 +52,7 @@ from polling import poll_until
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.keys import Keys
+from selenium.common.exceptions import WebDriverException
 
 # Qt for wasm draws each form with its title bar and a 4-pixel frame; the first client pixel of
 # every form window is here on the page (the window's frame stands at the top left corner of the
@@ -87,7 +93,10 @@ class Failure(Exception):
 
 
 def print_console(driver):
-    """The page's console, for a failure's report."""
+    """The page's console, for a failure's report (Chromium's; the others keep none for
+    WebDriver)."""
+    if driver.engine != "chromium":
+        return
     for entry in driver.get_log("browser"):
         print("console:", entry["message"][:300], file=sys.stderr)
 
@@ -150,10 +159,7 @@ class Page:
     def grab(self, x, y, width, height):
         """The page's pixels in that rectangle of CSS pixels (device pixels: at a device pixel
         ratio of 2, twice as many each way)."""
-        shot = self.driver.execute_cdp_cmd("Page.captureScreenshot", {
-            "format": "png", "captureBeyondViewport": False,
-            "clip": {"x": x, "y": y, "width": width, "height": height, "scale": 1}})
-        return png.pixel_rows(*png.decode(base64.b64decode(shot["data"])))
+        return browser.grab(self.driver, x, y, width, height)
 
     def shown(self, element):
         return self.driver.execute_script(
@@ -260,9 +266,8 @@ def under_policy(page):
 
 
 def open_page(page, address):
-    page.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": STATUS_WATCH})
-    page.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
-                                {"source": accessible_tree.ANNOUNCEMENTS_WATCH})
+    browser.preload(page.driver, STATUS_WATCH)
+    browser.preload(page.driver, accessible_tree.ANNOUNCEMENTS_WATCH)
     page.driver.get(address + "/time.html")
     # The page's own title; once a window shows, the page takes the window's title.
     title = page.driver.execute_script("return window.firstTitle")
@@ -409,8 +414,9 @@ def menu(page, name):
     """The mouse's Copy: a right click on the name box opens its menu, Select All selects the
     whole text, and Copy from the menu opened again puts it on the system clipboard; so too
     for the result label, the only way a mouse-only user copies a result."""
-    page.driver.execute_cdp_cmd("Browser.grantPermissions", {
-        "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+    if page.driver.engine == "chromium":  # Firefox's are given by its preferences
+        page.driver.execute_cdp_cmd("Browser.grantPermissions", {
+            "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
     page.expect("the name form", "Welcome", NAME_FORM, focus="Name", values={"Name": PREFILLED})
     page.click(NAME_BOX)
     page.select_all_and_type(name)
@@ -665,13 +671,70 @@ def reader(page, name):
     print("scenario: the ended page shows no window and has the page's own title")
 
 
+def background(page, name):
+    """Focus given to the page's elements while the browser's window is behind another (a screen
+    reader's, or none given it by a window manager), where Firefox moves the page's focus without
+    focus events: the program's focus follows all the same (the name box's caret goes and comes
+    back with it), and keys reach the control that has it. Not in Chromium, whose driver brings
+    a window to the front whenever it switches to it."""
+    tree, driver = page.tree, page.driver
+    name_box = (CLIENT[0], CLIENT[1] + 40, 208, 32)
+
+    def caret(has, step):
+        """Waits until the name box shows its caret blinking (has) or none (over 1.2 s, more than
+        a blink), which tells whether the program's focus is there."""
+        def blinks():
+            looks = []
+            for _ in range(12):
+                looks.append(page.grab(*name_box))
+                time.sleep(0.1)
+            return any(look != looks[0] for look in looks) == has
+        wait_until(f"{step}: the name box {'with' if has else 'without'} its caret", blinks,
+                   timeout=15)
+
+    page.expect("the name form", "Welcome", NAME_FORM, focus="Name", values={"Name": PREFILLED})
+    caret(True, "the name form")
+    tree.focus("button", "How many Letters ?")
+    caret(False, "the letter count button focused")
+    tree.focus("text box", "Name")
+    caret(True, "the name box focused")
+
+    # Another window in front; the page's own still driven, without the system's focus.
+    page_window = driver.current_window_handle
+    driver.switch_to.new_window("window")
+    front = driver.current_window_handle
+    driver.execute("switchToWindow", {"handle": page_window, "focus": False})
+    if driver.execute_script("return document.hasFocus()"):
+        raise Failure("the page's window still has the focus")
+    tree.focus("button", "How many Letters ?")
+    caret(False, "the letter count button focused in the background")
+    tree.focus("text box", "Name")
+    caret(True, "the name box focused in the background")
+    print("scenario: focus given in the background moved the program's")
+    page.select_all_and_type(name)
+    page.expect("the name typed in the background", "Welcome", NAME_FORM, focus="Name",
+                values={"Name": name})
+    tree.focus("button", "How many Letters ?")
+    page.keys(Keys.TAB)
+    page.expect("Tab in the background", "Welcome", NAME_FORM, focus="Your name but Backwards")
+    pressed(page, "Enter in the background", lambda: page.keys(Keys.ENTER), "Welcome",
+            "Your name but Backwards", "backwards")
+    driver.switch_to.window(front)
+    driver.close()
+    driver.switch_to.window(page_window)
+
+
+SCENARIOS = {"full": full, "try_again": try_again, "reader": reader, "menu": menu,
+             "keyboard": keyboard, "background": background}
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--dist", required=True)
     parser.add_argument("--shots", required=True)
     parser.add_argument("--name", default="Alice")
-    parser.add_argument("--scenario", choices=("full", "try_again", "reader", "menu", "keyboard"),
-                        default="full")
+    parser.add_argument("--scenario", nargs="+", default=["full"], choices=sorted(SCENARIOS))
+    parser.add_argument("--engine", choices=browser.ENGINES, default="chromium")
     args = parser.parse_args()
 
     # A page that hangs (a press that ran behind a dialog can leave it stuck) holds every
@@ -679,27 +742,33 @@ def main():
     def out_of_time(*_):
         raise ScenarioTimeout(f"the scenario did not finish within {SCENARIO_LIMIT} s")
     signal.signal(signal.SIGALRM, out_of_time)
-    signal.alarm(SCENARIO_LIMIT)
-    with browser.serve(args.dist) as address, browser.chromium() as driver:
-        page = Page(driver, args.shots)
-        try:
-            open_page(page, address)
-            scenarios = {"full": full, "try_again": try_again, "reader": reader, "menu": menu,
-                         "keyboard": keyboard}
-            scenarios[args.scenario](page, args.name)
-            under_policy(page)
-        except Failure as failure:
-            if isinstance(failure, ScenarioTimeout):
-                browser.kill(driver)
-            else:
-                driver.save_screenshot(os.path.join(args.shots, f"failed-{args.scenario}.png"))
+    failed = 0
+    # One server and one browser for the scenarios, each on the page loaded afresh.
+    with browser.serve(args.dist, preloads=args.engine == "webkit") as address, \
+            browser.start(args.engine) as driver:
+        for at, scenario in enumerate(args.scenario):
+            signal.alarm(SCENARIO_LIMIT)
+            page = Page(driver, args.shots)
+            try:
+                open_page(page, address)
+                SCENARIOS[scenario](page, args.name)
+                under_policy(page)
+                print(f"scenario {scenario} in {args.engine}: passed")
+            except (Failure, WebDriverException) as failure:
+                failed += 1
+                print(f"scenario {scenario} in {args.engine}: FAIL: {failure}", file=sys.stderr)
+                if isinstance(failure, ScenarioTimeout):
+                    browser.kill(driver)
+                    failed += len(args.scenario) - at - 1
+                    print(f"scenarios {args.scenario[at + 1:]} in {args.engine}: not run",
+                          file=sys.stderr)
+                    break
+                driver.save_screenshot(
+                    os.path.join(args.shots, f"failed-{scenario}-{args.engine}.png"))
                 print_console(driver)
-            print(f"scenario {args.scenario}: FAIL: {failure}", file=sys.stderr)
-            return 1
-        finally:
-            signal.alarm(0)
-    print(f"scenario {args.scenario}: passed")
-    return 0
+            finally:
+                signal.alarm(0)
+    return failed
 
 
 if __name__ == "__main__":
