@@ -66,10 +66,10 @@ PlatformRequest &platformRequest()
 PlatformRequest requestedPlatform(int argc, char **argv)
 {
     PlatformRequest request;
-    QString spec;
+    QString requested;
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         request.origin = QStringLiteral("QT_QPA_PLATFORM");
-        spec = qEnvironmentVariable("QT_QPA_PLATFORM");
+        requested = qEnvironmentVariable("QT_QPA_PLATFORM");
     }
     static const char *const takesValue[] = { "-platformpluginpath", "-platformtheme",
         "-qwindowgeometry", "-qwindowtitle", "-qwindowicon" };
@@ -80,7 +80,7 @@ PlatformRequest requestedPlatform(int argc, char **argv)
         if (arg == "-platform") {
             if (++i < argc && argv[i]) {
                 request.origin = QStringLiteral("-platform");
-                spec = QString::fromLocal8Bit(argv[i]);
+                requested = QString::fromLocal8Bit(argv[i]);
             }
         } else if (std::any_of(std::begin(takesValue), std::end(takesValue),
                        [&](const char *option) { return arg == option; })) {
@@ -88,7 +88,7 @@ PlatformRequest requestedPlatform(int argc, char **argv)
         }
     }
     // Names tried in turn, each perhaps with options: "wayland;xcb:opt".
-    for (const QString &entry : spec.split(u';', Qt::SkipEmptyParts)) {
+    for (const QString &entry : requested.split(u';', Qt::SkipEmptyParts)) {
         const QString name = entry.section(u':', 0, 0).trimmed();
         if (!name.isEmpty())
             request.names.append(name);
