@@ -143,6 +143,23 @@ enum class Route { Accessibility, Click, AnimatedClick, AccessKey, Mouse };
 // The modal dialogs a press can come in behind.
 enum class Dialog { Input, Message, ErrorReport };
 
+// What a handler does to open the dialog of that kind; finished is set once its answer has run.
+void openDialog(frame::Program &program, Dialog dialog, bool &finished)
+{
+    switch (dialog) {
+    case Dialog::Input:
+        program.inputDialog(QStringLiteral("Prompt"), QStringLiteral("Ask"),
+            [&finished](const QString &) { finished = true; });
+        break;
+    case Dialog::Message:
+        program.messageBox(QStringLiteral("Sure?"), platform::MessageBoxStyle::YesNo,
+            QStringLiteral("Ask"), [&finished](platform::MessageBoxResult) { finished = true; });
+        break;
+    case Dialog::ErrorReport:
+        core::raiseOverflow();
+    }
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Failure)
@@ -550,18 +567,7 @@ void TstProgram::pressBehindAModalDialogDoesNothing()
     a.clickAction = [&] {
         if (++aRuns > 1)
             return; // a second dialog would hold this test
-        switch (dialog) {
-        case Dialog::Input:
-            m_program->inputDialog(QStringLiteral("Prompt"), QStringLiteral("Ask"),
-                [&](const QString &) { aFinished = true; });
-            break;
-        case Dialog::Message:
-            m_program->messageBox(QStringLiteral("Sure?"), platform::MessageBoxStyle::YesNo,
-                QStringLiteral("Ask"), [&](platform::MessageBoxResult) { aFinished = true; });
-            break;
-        case Dialog::ErrorReport:
-            core::raiseOverflow();
-        }
+        openDialog(*m_program, dialog, aFinished);
     };
     b.clickAction = [&] {
         ++bRuns;
@@ -633,18 +639,7 @@ void TstProgram::pressWhileADialogAwaitsItsAnswerDoesNothing()
     bool aFinished = false;
     a.clickAction = [&] {
         ++aRuns;
-        switch (dialog) {
-        case Dialog::Input:
-            m_program->inputDialog(QStringLiteral("Prompt"), QStringLiteral("Ask"),
-                [&](const QString &) { aFinished = true; });
-            break;
-        case Dialog::Message:
-            m_program->messageBox(QStringLiteral("Sure?"), platform::MessageBoxStyle::YesNo,
-                QStringLiteral("Ask"), [&](platform::MessageBoxResult) { aFinished = true; });
-            break;
-        case Dialog::ErrorReport:
-            core::raiseOverflow();
-        }
+        openDialog(*m_program, dialog, aFinished);
     };
     b.clickAction = [&] { ++bRuns; };
 
