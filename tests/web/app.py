@@ -85,13 +85,9 @@ class Encoded(serve.Handler):
 def serve_encoded(folder, encoding):
     handler = functools.partial(type("Handler", (Encoded,), {"encoding": encoding}),
                                 directory=folder)
-    with http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler) as server:
-        thread = threading.Thread(target=server.serve_forever, daemon=True)
-        thread.start()
-        try:
-            yield f"http://127.0.0.1:{server.server_address[1]}"
-        finally:
-            server.shutdown()
+    with http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler) as server, \
+            browser.serving(server) as address:
+        yield address
 
 
 def loading_texts(driver, address):

@@ -74,6 +74,17 @@ class _Preloading(page_server.Handler):
 
 
 @contextlib.contextmanager
+def serving(server):
+    """Runs an HTTP server of this process on a thread of its own; yields its base address."""
+    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    thread.start()
+    try:
+        yield f"http://127.0.0.1:{server.server_address[1]}"
+    finally:
+        server.shutdown()
+
+
+@contextlib.contextmanager
 def serve(folder, port=0, policy=True, preloads=False):
     """Serves folder on 127.0.0.1 at port (0: a free one); yields the base address. policy=False
     sends no script policy. preloads: the page takes the scripts given to preload() for WebKit
@@ -82,13 +93,8 @@ def serve(folder, port=0, policy=True, preloads=False):
         handler = functools.partial(
             type("Handler", (_Preloading,), {"policy": page_server.POLICY if policy else None}),
             directory=folder)
-        with page_server.Server(("127.0.0.1", port), handler) as server:
-            thread = threading.Thread(target=server.serve_forever, daemon=True)
-            thread.start()
-            try:
-                yield f"http://127.0.0.1:{server.server_address[1]}"
-            finally:
-                server.shutdown()
+        with page_server.Server(("127.0.0.1", port), handler) as server, serving(server) as address:
+            yield address
         return
     server = subprocess.Popen([sys.executable, os.path.join(HERE, "serve.py"), folder, str(port)]
                               + ([] if policy else ["--no-policy"]),
