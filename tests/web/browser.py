@@ -14,8 +14,10 @@ import base64
 import contextlib
 import functools
 import glob
+import hashlib
 import json
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -44,7 +46,8 @@ ENGINES = ("chromium", "firefox", "webkit")
 
 
 # The scripts that WebKit runs before the page's own: WebDriver gives WebKit no way to run one
-# there, so the page's server puts one into time.html (serve(..., preloads=True)).
+# there, so the page's server puts one into time.html (serve(..., preloads=True)), and serves a
+# sw.js that holds the hash of that time.html.
 PRELOAD_PATH = "/test-preload.js"
 _preloads = []
 
@@ -55,11 +58,30 @@ class _Preloading(page_server.Handler):
         if path == PRELOAD_PATH:
             return self._send(";\n".join(_preloads).encode(), "text/javascript")
         if path.endswith("/time.html"):
-            with open(self.translate_path(path), "rb") as f:
-                page = f.read()
-            tag = f'<head>\n<script src="{PRELOAD_PATH}"></script>'.encode()
-            return self._send(page.replace(b"<head>", tag, 1), "text/html; charset=utf-8")
+            return self._send(self._page(path), "text/html; charset=utf-8")
+        if path.endswith("/sw.js"):
+            return self._send(self._worker(path), "text/javascript")
         return super().do_GET()
+
+    def _page(self, path):
+        with open(self.translate_path(path), "rb") as f:
+            page = f.read()
+        tag = f'<head>\n<script src="{PRELOAD_PATH}"></script>'.encode()
+        return page.replace(b"<head>", tag, 1)
+
+    def _worker(self, path):
+        # The service worker checks each file against the hash the build wrote into it, and would
+        # refuse the time.html with the tag above. This copy names the hash of the time.html that
+        # is served here, computed from those bytes; every other file keeps the build's.
+        with open(self.translate_path(path), "rb") as f:
+            worker = f.read()
+        page = self._page(path[:-len("sw.js")] + "time.html")
+        integrity = b"sha256-" + base64.b64encode(hashlib.sha256(page).digest())
+        worker, found = re.subn(rb'("time\.html": )"sha256-[^"]*"',
+                                lambda m: m[1] + b'"' + integrity + b'"', worker)
+        if found != 1:
+            raise RuntimeError(f"{path} names time.html's hash {found} times, not once")
+        return worker
 
     def _send(self, body, kind):
         self.send_response(200)
