@@ -6,8 +6,8 @@ it fails, and how it is kept, installed and replaced.
          [--engine chromium|firefox|webkit]
 
 progress and failures take Chromium (CDP's network conditions, scripts and switches); offline
-takes Chromium or Firefox (WebKit's scripts before the page's come from the page's server, which
-offline stops).
+takes any of the three (in WebKit the scripts before the page's come from the page's server, and
+its service worker keeps them for the time the server is stopped).
 
 progress:    while the module downloads (the network throttled), the loading notice counts its
              bytes up to the module's size, then says that it compiles; the same whether the
@@ -400,7 +400,7 @@ def torn_deploy(args, driver, later, port, address, first):
     with open(wasm, "wb") as f:
         f.write(whole[:len(whole) // 2])
     try:
-        with browser.serve(later, port):
+        with browser.serve(later, port, preloads=args.engine == "webkit"):
             browser.new_tab(driver)
             page = scenarios.Page(driver, args.shots)
             driver.get(address + "/time.html")
@@ -430,7 +430,7 @@ def offline_and_update(args):
     try:
         with browser.start(args.engine) as driver:
             page = scenarios.Page(driver, args.shots)
-            with browser.serve(args.dist, port) as address:
+            with browser.serve(args.dist, port, preloads=args.engine == "webkit") as address:
                 scenarios.open_page(page, address)
                 held(driver)
                 if args.engine == "chromium":  # the others offer no installing of a page
@@ -449,7 +449,7 @@ def offline_and_update(args):
 
             build, size = later_build(args, later)
             torn_deploy(args, driver, later, port, address, first)
-            with browser.serve(later, port):
+            with browser.serve(later, port, preloads=args.engine == "webkit"):
                 browser.new_tab(driver)
                 driver.get(address + "/time.html")
                 wait_until("the later build", lambda: build_of(driver) == build, timeout=60)

@@ -14,8 +14,10 @@ import base64
 import contextlib
 import functools
 import glob
+import hashlib
 import json
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -44,22 +46,57 @@ ENGINES = ("chromium", "firefox", "webkit")
 
 
 # The scripts that WebKit runs before the page's own: WebDriver gives WebKit no way to run one
-# there, so the page's server puts one into time.html (serve(..., preloads=True)).
+# there, so the page's server puts one into time.html (serve(..., preloads=True)), and serves a
+# sw.js that keeps it too.
 PRELOAD_PATH = "/test-preload.js"
 _preloads = []
+# Set once a service worker was told the preloads' hash: from then on it serves them itself.
+_preloads_kept = threading.Event()
+
+
+def _integrity(data):
+    return b"sha256-" + base64.b64encode(hashlib.sha256(data).digest())
 
 
 class _Preloading(page_server.Handler):
     def do_GET(self):
         path = self.path.split("?", 1)[0]
         if path == PRELOAD_PATH:
-            return self._send(";\n".join(_preloads).encode(), "text/javascript")
-        if path.endswith("/time.html"):
-            with open(self.translate_path(path), "rb") as f:
-                page = f.read()
-            tag = f'<head>\n<script src="{PRELOAD_PATH}"></script>'.encode()
-            return self._send(page.replace(b"<head>", tag, 1), "text/html; charset=utf-8")
+            return self._send(self._preload(), "text/javascript")
+        if path == "/time.html":
+            return self._send(self._page(), "text/html; charset=utf-8")
+        if path == "/sw.js":
+            return self._send(self._worker(), "text/javascript")
         return super().do_GET()
+
+    def _preload(self):
+        return ";\n".join(_preloads).encode()
+
+    def _built(self, name):
+        with open(self.translate_path("/" + name), "rb") as f:
+            return f.read()
+
+    def _page(self):
+        tag = f'<head>\n<script src="{PRELOAD_PATH}"></script>'.encode()
+        return self._built("time.html").replace(b"<head>", tag, 1)
+
+    def _worker(self):
+        # The service worker checks each file it keeps against the hash the build wrote into it,
+        # and rightly refuses the time.html above. Where time.html is the build's, this copy names
+        # the hash of the bytes served for it here instead, and keeps the preloads as a file of
+        # the build too, so that they run offline. Every other file keeps the build's hash, and
+        # the check is the same.
+        worker = self._built("sw.js")
+        named = re.findall(rb'"time\.html": "(sha256-[^"]*)"', worker)
+        files = b"const FILES = {\n"
+        if len(named) != 1 or worker.count(files) != 1:
+            raise RuntimeError("sw.js lists its files in a form this server does not know")
+        if named[0] == _integrity(self._built("time.html")):
+            worker = worker.replace(named[0], _integrity(self._page()), 1)
+        preload = f'  "{PRELOAD_PATH[1:]}": "'.encode() + _integrity(self._preload()) + b'",\n'
+        worker = worker.replace(files, files + preload)
+        _preloads_kept.set()
+        return worker
 
     def _send(self, body, kind):
         self.send_response(200)
@@ -282,6 +319,7 @@ def webkit(width=1280, height=800, headless=True, extra=(), **_):
         driver.engine = "webkit"
         driver.pinned_viewport = (width, height)
         del _preloads[:]
+        _preloads_kept.clear()
         _webkit_viewport(driver)
         yield driver
     finally:
@@ -331,6 +369,9 @@ def preload(driver, source):
         driver.bidi.call("script.addPreloadScript",
                          {"functionDeclaration": "() => {\n" + source + "\n}"})
     else:
+        if _preloads_kept.is_set():
+            raise RuntimeError("WebKit's service worker keeps the scripts given before: give "
+                               "preload() every script before the page's first visit")
         _preloads.append(source)
 
 

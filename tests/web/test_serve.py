@@ -5,22 +5,32 @@ and decompress to the very bytes of the file; uncompressed otherwise; always wit
 type, and with the headers that keep a cache from serving a stale build. Files only, and only
 those whose real place is in the folder: every other request gets an answer that gives nothing
 away, every answer the page's script policy and "nosniff"; and no connection outlasts its time
-limit, however slowly its client sends or reads.
+limit, however slowly its client sends or reads. And the tests' server for WebKit
+(browser.serve(..., preloads=True)): its sw.js names the hashes of what it serves, and a
+time.html that is not the build's still fails the service worker's check.
 
     test_serve.py DIST
 """
 
+import base64
 import contextlib
 import gzip
+import hashlib
 import http.client
 import pathlib
+import re
 import shutil
 import socket
 import subprocess
 import sys
 import tempfile
 import time
+import types
 import unittest
+import urllib.request
+
+sys.path.insert(0, str(pathlib.Path(__file__).parent))
+import browser
 
 DIST = pathlib.Path(sys.argv[1])
 del sys.argv[1]
@@ -227,6 +237,49 @@ class TimeLimit(unittest.TestCase):
                 except TimeoutError:
                     self.fail("the connection is still open")
                 self.assertLess(got, size, "the whole module reached a client past the limit")
+
+
+class WebKitPreloads(unittest.TestCase):
+    """The page as the tests serve it to WebKit: time.html with the tag of the scripts before the
+    page's, and a sw.js whose hashes are those of the bytes served, the preloads' among them."""
+
+    def served(self, folder):
+        driver = types.SimpleNamespace(engine="webkit")
+        browser._preloads_kept.clear()
+        del browser._preloads[:]
+        browser.preload(driver, "window.preloaded = 1;")
+        with browser.serve(str(folder), preloads=True) as address:
+            got = {}
+            for name in ("time.html", "test-preload.js", "sw.js"):
+                with urllib.request.urlopen(f"{address}/{name}", timeout=30) as response:
+                    got[name] = response.read()
+        with self.assertRaises(RuntimeError):  # the worker keeps the preloads it was given
+            browser.preload(driver, "window.later = 1;")
+        return got, dict(re.findall(r'"([^"]+)": "(sha256-[^"]+)"', got["sw.js"].decode()))
+
+    def test_hashes(self):
+        built = dict(re.findall(r'"([^"]+)": "(sha256-[^"]+)"', (DIST / "sw.js").read_text()))
+        with tempfile.TemporaryDirectory(prefix="time-web-preloads-") as scratch:
+            changed = pathlib.Path(scratch) / "dist"
+            shutil.copytree(DIST, changed)
+            with open(changed / "time.html", "a") as f:
+                f.write("<!-- not the build's -->\n")
+            for folder, page_kept in ((DIST, True), (changed, False)):
+                with self.subTest(page_kept=page_kept):
+                    got, named = self.served(folder)
+                    self.assertIn(b'<script src="/test-preload.js">', got["time.html"])
+                    self.assertEqual(got["test-preload.js"], b"window.preloaded = 1;")
+                    serving = {name: "sha256-" + base64.b64encode(
+                        hashlib.sha256(data).digest()).decode() for name, data in got.items()}
+                    self.assertEqual(named["test-preload.js"], serving["test-preload.js"])
+                    # The build's time.html is named by what is served of it; another keeps the
+                    # build's hash, which refuses it.
+                    self.assertEqual(named["time.html"] == serving["time.html"], page_kept)
+                    self.assertEqual(named["time.html"] == built["time.html"], not page_kept)
+                    self.assertEqual({k: v for k, v in named.items()
+                                      if k not in ("time.html", "test-preload.js")},
+                                     {k: v for k, v in built.items() if k != "time.html"})
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
