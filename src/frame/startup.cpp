@@ -110,7 +110,8 @@ QString noWindowReason(const QString &qtMessage)
     // (Read without QRegularExpression, which the page's Qt leaves out.)
     const QLatin1String listed("Available platform plugins are: ");
     const qsizetype at = qtMessage.indexOf(listed);
-    QStringView list = at < 0 ? QStringView() : QStringView(qtMessage).mid(at + listed.size()).trimmed();
+    QStringView list
+        = at < 0 ? QStringView() : QStringView(qtMessage).mid(at + listed.size()).trimmed();
     if (list.endsWith(u'.'))
         list.chop(1);
     QStringList available;
