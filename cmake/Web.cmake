@@ -7,8 +7,9 @@
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 link_libraries("-sDISABLE_EXCEPTION_CATCHING=0")
-# Qt's wasm options add -O2 to every compile; the program is small next to Qt, so -Os throughout.
-add_compile_options(-Os)
+# Qt's wasm options add -O2 to every compile; what a page downloads counts more than its speed, so
+# -Oz throughout, as Qt itself is built (scripts/build-web).
+add_compile_options(-Oz)
 
 # The tests that need no window run under Node; the others in a headless Chromium.
 set(TIME_WEB_NODE_TESTS tst_text tst_name_tools tst_welcome tst_conversions tst_number_text
@@ -17,7 +18,7 @@ set(TIME_WEB_NODE_TESTS tst_text tst_name_tools tst_welcome tst_conversions tst_
 # How each executable links (time_add_executable calls this as it makes one; qt_add_executable
 # then adds the page, qtloader.js and the runtime methods Qt's JavaScript calls when it finalizes
 # the target at the end of its folder):
-# - the program and the floor (bench/floor) are optimised for size: -Os also has wasm-opt shrink
+# - the program and the floor (bench/floor) are optimised for size: -Oz also has wasm-opt shrink
 #   the module. Neither runs an event loop of its own (the dialogs answer through a callback), so
 #   neither needs Asyncify.
 # - the widget tests wait (qWait, QTRY_*, qWaitForWindowExposed) for the browser to fire Qt's
@@ -43,7 +44,7 @@ function(time_web_link target)
             CROSSCOMPILING_EMULATOR "${Python3_EXECUTABLE};${web_tests}/run_chromium.py")
     else()
         # The program and the floor.
-        target_link_options(${target} PRIVATE -Os)
+        target_link_options(${target} PRIVATE -Oz)
     endif()
     # The page runs under a script policy without 'unsafe-eval' (docs/web.md): embind then makes
     # its glue from closures instead of new Function().

@@ -55,9 +55,10 @@ QT_THIRD_PARTY = [
 ]
 # The wasm Qt may also have the Markdown reader (md4c), when built with it (the Windows one leaves
 # it out), and in its platform plugin the fonts it carries for pages without any: each named only
-# when the page has it (qt_wasm_third_party).
+# when the page has it (qt_wasm_third_party). It may lack some of the above (qt_wasm_left_out).
 QT_WASM_MARKDOWN = "md4c"
 QT_WASM_FONTS = "src/3rdparty/wasm/qt_attribution.json"
+QT_WASM_FREETYPE_MODULES = "include/QtFreetype/freetype/config/ftmodule.h"
 # Attribution files outside src/: the gradient presets (QGradient) that Gui compiles in are
 # generated from this one's data.
 QT_EXTRA_ATTRIBUTIONS = ["util/gradientgen/qt_attribution.json"]
@@ -198,6 +199,18 @@ def embedded_resources(wasm):
     """The file names of the Qt resources compiled into a module: rcc keeps each name in UTF-16."""
     data = wasm.read_bytes()
     return lambda name: name.encode("utf-16-be") in data
+
+
+def qt_wasm_left_out(qt_prefix):
+    """The parts of QT_THIRD_PARTY that the wasm Qt may be built without, by Id, that it lacks:
+    PCRE2 without the regularexpression feature, and FreeType's BDF and PCF drivers when its
+    installed module list (ftmodule.h) leaves them out."""
+    out = [] if qt_feature(qt_prefix, "Core", "regularexpression") else ["pcre2", "pcre2-sljit"]
+    modules = (qt_prefix / QT_WASM_FREETYPE_MODULES).read_text(encoding="utf-8")
+    for ident, driver in (("freetype-bdf", "bdf_driver_class"), ("freetype-pcf", "pcf_driver_class")):
+        if not re.search(rf"^FT_USE_MODULE\(.*\b{driver}\b", modules, re.M):
+            out.append(ident)
+    return out
 
 
 def qt_wasm_third_party(qtbase, qt_prefix, wasm):
@@ -343,8 +356,8 @@ def web_bundle(args):
         "GPL-3.0.txt": gpl,
         "Qt-third-party.txt": qt_third_party(
             args.qt_source,
-            QT_THIRD_PARTY + qt_wasm_third_party(args.qt_source, args.qt_prefix,
-                                                 args.dist / "time.wasm"),
+            [i for i in QT_THIRD_PARTY if i not in qt_wasm_left_out(args.qt_prefix)]
+            + qt_wasm_third_party(args.qt_source, args.qt_prefix, args.dist / "time.wasm"),
             "Qt Core, Gui, Widgets, OpenGL and the wasm platform plugin, linked into time.wasm"),
         "emscripten.txt": emscripten(),
         **font_texts,

@@ -10,12 +10,13 @@ qt_cache_dir() {
 }
 
 # qt_patches KIND: the patches to Debian's source for the Qt for KIND, patches/qt6-base-KIND/*.patch
-# of the repository, sorted, one path a line; nothing when there are none.
+# of the repository and the *.py that change what a diff would have to hold whole (generated
+# tables), sorted, one path a line; nothing when there are none.
 qt_patches() {
     local dir
     dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/patches/qt6-base-$1
     [ -d "$dir" ] || return 0
-    find "$dir" -maxdepth 1 -name '*.patch' -type f | LC_ALL=C sort
+    find "$dir" -maxdepth 1 \( -name '*.patch' -o -name '*.py' \) -type f | LC_ALL=C sort
 }
 
 # qt_patches_stamp KIND: the patches' names and content, for the stamp: a changed patch is another
@@ -72,7 +73,10 @@ _qt_build() {
         cp -a "$cache/src/qtbase" "$src"
         while read -r patch; do
             echo "$(basename "$0"): applying $(basename "$patch")"
-            patch -d "$src" -p1 --batch --forward --quiet <"$patch"
+            case $patch in
+                *.py) /usr/bin/python3 "$patch" "$src" ;;
+                *) patch -d "$src" -p1 --batch --forward --quiet <"$patch" ;;
+            esac
         done < <(qt_patches "$kind")
     fi
     local start end
@@ -108,7 +112,7 @@ qt_patches_text() {
     local patch any=
     while read -r patch; do
         [ -n "$patch" ] || continue
-        [ -n "$any" ] || echo "  then these patches of this program's repository, in this order (patch -p1):"
+        [ -n "$any" ] || echo "  then these patches of this program's repository, in this order (patch -p1, or python3 FILE qtbase for a .py):"
         any=1
         echo "    patches/qt6-base-$1/$(basename "$patch"):"
         sed 's/^/    | /' "$patch"

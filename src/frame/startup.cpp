@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
-#include <QRegularExpression>
 #include <QStringList>
 
 #ifdef Q_OS_WIN
@@ -107,13 +106,18 @@ QString noWindowReason(const QString &qtMessage)
         ? QStringLiteral("unset it")
         : QStringLiteral("leave it out");
 
-    static const QRegularExpression availableList(
-        QStringLiteral("Available platform plugins are: ([^\\n]*?)\\.?\\s*$"));
-    const QRegularExpressionMatch match = availableList.match(qtMessage);
+    // Qt ends its message with "Available platform plugins are: a, b, c." on a line of its own.
+    // (Read without QRegularExpression, which the page's Qt leaves out.)
+    const QLatin1String listed("Available platform plugins are: ");
+    const qsizetype at = qtMessage.indexOf(listed);
+    QStringView list
+        = at < 0 ? QStringView() : QStringView(qtMessage).mid(at + listed.size()).trimmed();
+    if (list.endsWith(u'.'))
+        list.chop(1);
     QStringList available;
-    if (match.hasMatch()) {
-        for (const QString &name : match.captured(1).split(u',', Qt::SkipEmptyParts))
-            available.append(name.trimmed());
+    if (!list.contains(u'\n')) {
+        for (const QStringView name : list.split(u',', Qt::SkipEmptyParts))
+            available.append(name.trimmed().toString());
     }
     if (!request.origin.isEmpty() && requested.isEmpty())
         return available.isEmpty()

@@ -2,7 +2,6 @@
 #include "core/runtime_error.h"
 #include "support/raised.h"
 
-#include <QRegularExpression>
 #include <QTest>
 
 #include <cfloat>
@@ -11,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <regex>
 
 using namespace core;
 using core::RuntimeError;
@@ -428,9 +428,10 @@ void TstNumberText::singleTextRoundTrip()
     QFETCH(float, value);
     const QString text = core::singleToText(value);
 
-    static const QRegularExpression form(QStringLiteral(
-        "^-?(?:(?:0|[1-9][0-9]*)(?:\\.[0-9]*[1-9])?|[1-9](?:\\.[0-9]*[1-9])?E[+-][0-9]{2,3})$"));
-    QVERIFY2(form.match(text).hasMatch(), qPrintable(text));
+    // std::regex: the page's Qt is built without QRegularExpression.
+    static const std::regex form(
+        "-?(?:(?:0|[1-9][0-9]*)(?:\\.[0-9]*[1-9])?|[1-9](?:\\.[0-9]*[1-9])?E[+-][0-9]{2,3})");
+    QVERIFY2(std::regex_match(text.toStdString(), form), qPrintable(text));
     QString digits = text.section(QLatin1Char('E'), 0, 0);
     digits.remove(QLatin1Char('-')).remove(QLatin1Char('.'));
     while (digits.startsWith(QLatin1Char('0')))

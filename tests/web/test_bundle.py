@@ -190,12 +190,20 @@ class Bundle(unittest.TestCase):
     def check_optional_parts(self, texts, wasm):
         """The notices of the parts a Qt for wasm may leave out are shipped exactly when the page
         has them: each font of Qt's by the resources of time.wasm, the Markdown reader by Qt's
-        configuration."""
+        configuration, PCRE2 by its archive and FreeType's BDF and PCF drivers by the objects
+        of FreeType's archive."""
         notices = {}
         for font, notice in qt_fonts().items():
             notices.setdefault(notice, False)
             notices[notice] |= embedded(wasm, font)
         notices["MD4C"] = qt_feature("Gui", "textmarkdownreader")
+        pcre2 = QT_PREFIX / "lib" / "libQt6BundledPcre2.a"
+        notices["PCRE2"] = notices["PCRE2 - Stack-less Just-In-Time Compiler"] = pcre2.exists()
+        freetype = subprocess.run(["llvm-ar", "t", QT_PREFIX / "lib" / "libQt6BundledFreetype.a"],
+                                  check=True, capture_output=True, text=True).stdout.split()
+        for driver, notice in (("bdf", "Bitmap Distribution Format (BDF) support"),
+                               ("pcf", "Portable Compiled Format (PCF) support")):
+            notices[f"Freetype 2 - {notice}"] = f"{driver}.c.o" in freetype
         for notice, has in notices.items():
             with self.subTest(notice=notice):
                 self.assertEqual(f"\n{notice} (" in texts, has,
@@ -228,7 +236,8 @@ class Bundle(unittest.TestCase):
         own = [pathlib.PurePath(line).name for line in
                (BUILD / "web" / "fonts.txt").read_text(encoding="utf-8").split()]
         self.assertEqual(listed, sorted(f for f in [*qt_fonts(), *own] if embedded(wasm, f)))
-        for patch in sorted((SOURCE / "patches" / "qt6-base-web").glob("*.patch")):
+        patches = SOURCE / "patches" / "qt6-base-web"
+        for patch in sorted([*patches.glob("*.patch"), *patches.glob("*.py")]):
             with self.subTest(patch=patch.name):
                 self.assertIn(f"patches/qt6-base-web/{patch.name}:\n", sources)
                 first = patch.read_text(encoding="utf-8").splitlines()[0]
