@@ -207,8 +207,8 @@ void doAction(unsigned id, const QString &action)
         actions->doAction(action);
 }
 
-// The page calls these from its own event handlers: the action waits for Qt's event loop, where
-// a press that opens a dialog can run the dialog's own loop.
+// The page calls these from its own event handlers: the action waits for Qt's event loop, as a
+// press by the mouse or a key does, so that the program's handlers never run inside the page's.
 void doActionLater(unsigned id, const QString &action)
 {
     QTimer::singleShot(0, qApp, [id, action] { doAction(id, action); });
