@@ -44,8 +44,10 @@ def block(text, opening):
 
 
 def numbers(text, opening):
+    """The array's values, its comments ("// trailing 0") left out."""
     start, body, end = block(text, opening)
-    return [int(v, 0) for v in re.findall(r"0x[0-9a-fA-F]+|\d+", text[body:end])]
+    values = re.sub(r"//[^\n]*", "", text[body:end])
+    return [int(v, 0) for v in re.findall(r"0x[0-9a-fA-F]+|\d+", values)]
 
 
 def replace_numbers(text, opening, values, per_line=20):
