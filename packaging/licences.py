@@ -350,13 +350,14 @@ def web_kinds(path):
 def web_bundle(args):
     lgpl, gpl = qt_licences(args.qt_source)
     font_texts = fonts(args.fonts)
+    left_out = qt_wasm_left_out(args.qt_prefix)
     texts = {
         "time.txt": args.program.read_text(encoding="utf-8"),
         "LGPL-3.0.txt": lgpl,
         "GPL-3.0.txt": gpl,
         "Qt-third-party.txt": qt_third_party(
             args.qt_source,
-            [i for i in QT_THIRD_PARTY if i not in qt_wasm_left_out(args.qt_prefix)]
+            [i for i in QT_THIRD_PARTY if i not in left_out]
             + qt_wasm_third_party(args.qt_source, args.qt_prefix, args.dist / "time.wasm"),
             "Qt Core, Gui, Widgets, OpenGL and the wasm platform plugin, linked into time.wasm"),
         "emscripten.txt": emscripten(),
