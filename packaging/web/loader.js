@@ -175,6 +175,14 @@
     fail("The server did not send qtloader.js.");
     return;
   }
+  // JavaScriptCore (Safari's engine, the one whose errors carry a line) starts a module compiled
+  // from its whole bytes far sooner than one compiled as it streams in: in WebKitGTK 2.50 the
+  // first frame came 25 % sooner on a reload, 30 % on a first visit, and the module's code ran
+  // faster. Qt's loader streams whenever the browser can; there it is shown no way to, until the
+  // program runs. (In Chromium and Firefox streaming is the faster.)
+  const browserCompileStreaming = WebAssembly.compileStreaming;
+  if (typeof new Error().line === "number")
+    WebAssembly.compileStreaming = undefined;
   const qtLoader = QtLoader({
     canvasElements: [screen],
     showLoader: (state) => {
@@ -187,6 +195,7 @@
     },
     showCanvas: () => {
       running = true;
+      WebAssembly.compileStreaming = browserCompileStreaming;
       show(screen);
       setTimeout(keepOffline, 1000);
     },
