@@ -408,6 +408,21 @@ window.timeAccessibility = (() => {
     tabInProgram = tabIn;
   }
 
+  // start() once the page has drawn a frame with the program's first window: the frame Qt asked
+  // for when the window was shown comes before this one's. A page whose frames are held back (in
+  // the background) starts the mirror after a second all the same.
+  function afterFirstFrame(start) {
+    let started = false;
+    const once = () => {
+      if (!started) {
+        started = true;
+        start();
+      }
+    };
+    requestAnimationFrame(() => setTimeout(once));
+    setTimeout(once, 1000);
+  }
+
   function connect(focus, press) {
     focusInProgram = focus;
     pressInProgram = press;
@@ -418,5 +433,5 @@ window.timeAccessibility = (() => {
 
   // press(id) is a screen reader's press on a control it still holds, its window no longer shown
   // (a dialog opened above it): the program decides whether it runs.
-  return { connect, connectTabIn, update, announce, press: (id) => pressInProgram(id) };
+  return { afterFirstFrame, connect, connectTabIn, update, announce, press: (id) => pressInProgram(id) };
 })();

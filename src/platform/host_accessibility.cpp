@@ -249,16 +249,8 @@ void tabInFromPage(unsigned id, bool backwards)
     });
 }
 
-} // namespace
-
-void startAccessibilityMirror()
+void startMirror()
 {
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    if (page().isUndefined())
-        return;
     QAccessible::installUpdateHandler(&onAccessibilityUpdate);
     // Qt reports changes only while accessibility is active, which a platform's bridge turns on
     // when a screen reader asks. A page cannot tell whether one listens: the mirror is always on.
@@ -274,6 +266,22 @@ void startAccessibilityMirror()
     queueRefresh();
 }
 
+} // namespace
+
+void startAccessibilityMirror()
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    if (page().isUndefined())
+        return;
+    // Once the first window is on screen: its first description takes tens of milliseconds in an
+    // engine that starts by interpreting WebAssembly (WebKit), and before the frame it held the
+    // frame back. Nobody hears a window sooner than it can be seen.
+    page().call<void>("afterFirstFrame", val::module_property("timeAccessibilityStart"));
+}
+
 } // namespace platform
 
 EMSCRIPTEN_BINDINGS(time_accessibility)
@@ -281,4 +289,5 @@ EMSCRIPTEN_BINDINGS(time_accessibility)
     emscripten::function("timeAccessibilityFocus", &platform::focusFromPage);
     emscripten::function("timeAccessibilityPress", &platform::pressFromPage);
     emscripten::function("timeAccessibilityTabIn", &platform::tabInFromPage);
+    emscripten::function("timeAccessibilityStart", &platform::startMirror);
 }
