@@ -95,24 +95,35 @@ void keepWindowsOnScreen()
     }
 }
 
-// Makes the fonts the forms are drawn with available, once. A page has no fontconfig and only the
-// fonts Qt for wasm brings, so the program carries the ones Linux draws the forms with.
-void addFormFonts()
+// Makes each font the forms are drawn with available the first time a form's font names it. A
+// page has no fontconfig and only the fonts Qt for wasm brings, so the program carries the ones
+// Linux draws the forms with; the narrow one, which only the try-again window shows, stays out of
+// the start.
+void addFormFonts(const QFont &font)
 {
-    static bool added = false;
-    if (added)
-        return;
-    added = true;
-    for (const char *font :
-        { ":/fonts/LiberationSans-Regular.ttf", ":/fonts/LiberationSansNarrow-Bold.ttf" })
-        QFontDatabase::addApplicationFont(QLatin1String(font));
+    static struct
+    {
+        const char16_t *family;
+        const char16_t *file;
+        bool added;
+    } fonts[] = {
+        { u"Liberation Sans", u":/fonts/LiberationSans-Regular.ttf", false },
+        { u"Liberation Sans Narrow", u":/fonts/LiberationSansNarrow-Bold.ttf", false },
+    };
+    const QStringList families = font.families();
+    for (auto &each : fonts) {
+        if (!each.added && families.contains(QStringView(each.family))) {
+            each.added = true;
+            QFontDatabase::addApplicationFont(QString::fromUtf16(each.file));
+        }
+    }
 }
 
 } // namespace
 
 void fitFontToHost(QFont &font)
 {
-    addFormFonts(); // before any font of the forms is matched
+    addFormFonts(font); // before any font of the forms is matched
     // Hinted as fontconfig has the fonts hinted on Linux (slight: vertically only), so that the
     // page draws the same pixels; without fontconfig Qt would not hint them at all.
     font.setHintingPreference(QFont::PreferVerticalHinting);
