@@ -4,6 +4,7 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 
 namespace {
@@ -23,6 +24,8 @@ private Q_SLOTS:
     void hasTheThreeSizes();
     void eachSizeIsThePng_data();
     void eachSizeIsThePng();
+    void drawsAsAnIconOfItsPixmaps_data();
+    void drawsAsAnIconOfItsPixmaps();
 };
 
 void TstWindowIcon::hasTheThreeSizes()
@@ -64,6 +67,44 @@ void TstWindowIcon::eachSizeIsThePng()
                 QVERIFY2(got == want, where.constData());
         }
     }
+}
+
+void TstWindowIcon::drawsAsAnIconOfItsPixmaps_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QIcon::Mode>("mode");
+    QTest::addRow("page's title bar: 14 from 16") << QSize(14, 14) << QIcon::Normal;
+    QTest::addRow("at twice the scale: 28 from 32") << QSize(28, 28) << QIcon::Normal;
+    QTest::addRow("between two sizes: 20 from 32") << QSize(20, 20) << QIcon::Normal;
+    QTest::addRow("larger than any: 64 from 48") << QSize(64, 64) << QIcon::Normal;
+    QTest::addRow("not square: 40x20 from 32") << QSize(40, 20) << QIcon::Normal;
+    QTest::addRow("disabled, made from the normal one") << QSize(16, 16) << QIcon::Disabled;
+    QTest::addRow("selected") << QSize(32, 32) << QIcon::Selected;
+}
+
+// The icon makes each size's pixmap only when asked for; asked for any size, in any mode, it must
+// give what an icon holding all three pixmaps gives.
+void TstWindowIcon::drawsAsAnIconOfItsPixmaps()
+{
+    QFETCH(QSize, size);
+    QFETCH(QIcon::Mode, mode);
+    const QIcon icon = frame::windowIcon();
+    QIcon eager;
+    for (int side : { 16, 32, 48 })
+        eager.addPixmap(icon.pixmap(side));
+
+    QCOMPARE(icon.actualSize(size, mode), eager.actualSize(size, mode));
+    QCOMPARE(icon.pixmap(size, mode).toImage(), eager.pixmap(size, mode).toImage());
+
+    // As a title bar draws it: painted into a rectangle, centred.
+    const auto painted = [&](const QIcon &drawn) {
+        QImage canvas(size + QSize(6, 6), QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::white);
+        QPainter painter(&canvas);
+        drawn.paint(&painter, canvas.rect(), Qt::AlignCenter, mode);
+        return canvas;
+    };
+    QCOMPARE(painted(icon), painted(eager));
 }
 
 QTEST_MAIN(TstWindowIcon)
