@@ -175,14 +175,7 @@
     fail("The server did not send qtloader.js.");
     return;
   }
-  // JavaScriptCore (Safari's engine, the one whose errors carry a line) starts a module compiled
-  // from its whole bytes far sooner than one compiled as it streams in: in WebKitGTK 2.50 the
-  // first frame came 25 % sooner on a reload, 30 % on a first visit, and the module's code ran
-  // faster. Qt's loader streams whenever the browser can; there it is shown no way to, until the
-  // program runs. (In Chromium and Firefox streaming is the faster.)
-  const browserCompileStreaming = WebAssembly.compileStreaming;
-  if (typeof new Error().line === "number")
-    WebAssembly.compileStreaming = undefined;
+  let streamingBack = () => {};
   const qtLoader = QtLoader({
     canvasElements: [screen],
     showLoader: (state) => {
@@ -195,7 +188,7 @@
     },
     showCanvas: () => {
       running = true;
-      WebAssembly.compileStreaming = browserCompileStreaming;
+      streamingBack();
       show(screen);
       setTimeout(keepOffline, 1000);
     },
@@ -217,6 +210,17 @@
   else if (!qtLoader.webGLSupported)
     fail("This browser offers no WebGL (it may be turned off, or the graphics driver " +
          "blocked), which the program needs to draw its windows.");
-  else
+  else {
+    // JavaScriptCore (Safari's engine, the one whose errors carry a line) starts a module
+    // compiled from its whole bytes far sooner than one compiled as it streams in: in WebKitGTK
+    // 2.50 the first frame came a quarter sooner on a reload, 30 % on a first visit, and the
+    // module's code ran faster. Qt's loader streams whenever the browser can; there it is shown
+    // no way to, until the program runs. (In Chromium and Firefox streaming is the faster.)
+    if (typeof new Error().line === "number") {
+      const compileStreaming = WebAssembly.compileStreaming;
+      WebAssembly.compileStreaming = undefined;
+      streamingBack = () => { WebAssembly.compileStreaming = compileStreaming; };
+    }
     qtLoader.loadEmscriptenModule(moduleName);
+  }
 })();
