@@ -430,9 +430,9 @@ def menu(page, name):
     page.driver.execute_script("return navigator.clipboard.writeText(arguments[0])", "Elsewhere")
     choose(page, NAME_BOX, TEXT_BOX_MENU, "Paste")
     page.expect("Paste from the name box's menu", "Welcome", NAME_FORM, values={"Name": "Elsewhere"})
-    # Until a click, the keys reach no control after a menu (Qt for wasm's).
-    page.click(NAME_BOX)
+    # The keys reach the name box straight after the menu, with no click to bring them back.
     page.select_all_and_type(name)
+    page.expect("typing after the menu", "Welcome", NAME_FORM, focus="Name", values={"Name": name})
     # The menu is gone and the program goes on: the letter count of the same name.
     pressed(page, "the letter count after the menu", lambda: page.click(COUNT), "Welcome",
             "How many Letters ?", "letters")
