@@ -215,12 +215,20 @@ void doActionLater(unsigned id, const QString &action)
 }
 
 // now: before a key that the page is about to hand the program, which must reach that control.
+// Each focus the page gives supersedes the ones before it: one still waiting for the event loop
+// is dropped, or it would take the focus back after the key (a Tab pressed as the focus came).
 void focusFromPage(unsigned id, bool now)
 {
-    if (now)
+    static unsigned latest = 0;
+    const unsigned request = ++latest;
+    if (now) {
         doAction(id, QAccessibleActionInterface::setFocusAction());
-    else
-        doActionLater(id, QAccessibleActionInterface::setFocusAction());
+        return;
+    }
+    QTimer::singleShot(0, qApp, [id, request] {
+        if (request == latest)
+            doAction(id, QAccessibleActionInterface::setFocusAction());
+    });
 }
 
 void pressFromPage(unsigned id)

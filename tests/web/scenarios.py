@@ -600,6 +600,23 @@ def nothing_behind(page, step, held, names, dialog, controls):
     print(f"scenario: {step}: nothing ran")
 
 
+def tab_as_focus_comes(page, button):
+    """Focus given to the button's element and, in the same task, Tab's press and release on it:
+    the page has the focus move and the key before the program has seen either."""
+    done = page.driver.execute_script(
+        "for (const e of document.querySelectorAll('#accessible-window > :last-child button'))"
+        "  if (e.textContent === arguments[0]) {"
+        "    e.focus();"
+        "    for (const type of ['keydown', 'keyup'])"
+        "      e.dispatchEvent(new KeyboardEvent(type, {key: 'Tab', code: 'Tab', keyCode: 9,"
+        "                                               bubbles: true, cancelable: true}));"
+        "    return true; }"
+        "return false;", button)
+    if not done:
+        raise Failure(f"no element for the button {button!r}")
+    time.sleep(0.3)
+
+
 def reader(page, name):
     """The full scenario through the accessibility tree's elements alone."""
     tree = page.tree
@@ -626,6 +643,11 @@ def reader(page, name):
     focus("button", "How many Letters ?", "Welcome", NAME_FORM)
     page.keys(Keys.TAB)
     page.expect("Tab", "Welcome", NAME_FORM, focus="Your name but Backwards")
+    # A Tab pressed as the focus comes, in the same moment (before the program's loop has run):
+    # it goes on from the control the focus came to, and the focus stays where the Tab took it.
+    focus("text box", "Name", "Welcome", NAME_FORM)
+    tab_as_focus_comes(page, "How many Letters ?")
+    page.expect("Tab as the focus came", "Welcome", NAME_FORM, focus="Your name but Backwards")
     press("Enter on the focused button", lambda: page.keys(Keys.ENTER), "Welcome",
           "Your name but Backwards", "backwards")
     press("Space, twice", lambda: page.keys(Keys.SPACE), "Welcome", "Your name but Backwards",
