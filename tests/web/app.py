@@ -5,9 +5,10 @@ it fails, and how it is kept, installed and replaced.
   app.py --dist build-web/dist --shots FOLDER --source REPOSITORY [--only NAME ...]
          [--engine chromium|firefox|webkit]
 
-progress and failures take Chromium (CDP's network conditions, scripts and switches); offline
-takes any of the three (in WebKit the scripts before the page's come from the page's server, and
-its service worker keeps them for the time the server is stopped).
+progress takes Chromium (CDP's network conditions), and so do the failures of a browser that
+lacks something (CDP's scripts, Chromium's switches); the server's failures and offline take any
+of the three (in WebKit the scripts before the page's come from the page's server, and its service
+worker keeps them for the time the server is stopped).
 
 progress:    while the module downloads (the network throttled), the loading notice counts its
              bytes up to the module's size, then says that it compiles; the same whether the
@@ -277,12 +278,14 @@ def failing_site(dist):
 
 
 def failures(args):
-    if args.engine != "chromium":
-        raise Failure("the failures to start are checked in Chromium only: their causes come and "
-                      "go through CDP and Chromium's switches")
+    """The page's notice for each cause. The server's causes come in every engine (WebKit reads
+    and compiles time.wasm its own way); a browser that lacks something is made so through CDP or
+    Chromium's switches, so those rows are Chromium's."""
     for row, cause, words in FAILURES:
-        with failing_site(args.dist) as site, \
-                browser.chromium(extra=getattr(cause, "switches", [])) as driver:
+        if args.engine != "chromium" and isinstance(cause, (Script, Switch)):
+            continue
+        switches = {"extra": cause.switches} if isinstance(cause, Switch) else {}
+        with failing_site(args.dist) as site, browser.start(args.engine, **switches) as driver:
             site.driver = driver
             cause.apply(site)
             driver.get(site.address + "/time.html")
@@ -299,7 +302,10 @@ def failures(args):
             if not driver.execute_script("return !!document.getElementById('failed')"
                                          ".closest('[role=alert]')"):
                 raise Failure(f"{row}: the page's notice is no alert")
-            said = text.splitlines()[1]
+            # The cause, between the notice's first line and its button (WebKit's driver gives
+            # the notice's text on one line).
+            said = text.split(f"{PRODUCT} could not be started.", 1)[1].rsplit("Try again", 1)[0]
+            said = said.strip()
             if cause.mend:
                 cause.mend(site)
                 driver.find_element("id", "try-again").click()
@@ -307,7 +313,7 @@ def failures(args):
                            timeout=120)
                 page.form_up()
                 said += ", and Try again started the program once that was mended"
-            print(f"app: failures, {row}: {said!r}")
+            print(f"app: failures in {args.engine}, {row}: {said!r}")
 
 
 def held(driver):
