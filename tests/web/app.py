@@ -305,7 +305,7 @@ def failures(args):
             # The cause, between the notice's first line and its button (WebKit's driver gives
             # the notice's text on one line).
             said = text.split(f"{PRODUCT} could not be started.", 1)[1].rsplit("Try again", 1)[0]
-            said = said.strip()
+            said = said.strip().rstrip(".")
             if cause.mend:
                 cause.mend(site)
                 driver.find_element("id", "try-again").click()
