@@ -7,7 +7,6 @@
 #include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QPushButton>
-#include <QStyleFactory>
 #include <QStyleOption>
 #include <QTextEdit>
 
@@ -265,10 +264,13 @@ QColor standingOut(const QColor &text, std::initializer_list<QColor> against)
 
 void useVisibleFocusStyle()
 {
-    QStyle *current = QApplication::style();
-    if (dynamic_cast<VisibleFocusStyle *>(current))
+    // The application owns the style it is given: asking for QApplication::style() here would
+    // make the default style only to replace it, a second start of the same style.
+    if (qApp->findChild<VisibleFocusStyle *>(QString(), Qt::FindDirectChildrenOnly))
         return;
-    auto *style = new VisibleFocusStyle(QStyleFactory::create(current->name()));
+    // With no base, the proxy makes the style Qt would have chosen (-style and
+    // QT_STYLE_OVERRIDE included) when it is first used.
+    auto *style = new VisibleFocusStyle();
     QApplication::setStyle(style);
     qApp->installEventFilter(style);
 }

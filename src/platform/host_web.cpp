@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
+#include <QResource>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -114,7 +115,14 @@ void addFormFonts(const QFont &font)
     for (auto &each : fonts) {
         if (!each.added && families.contains(QStringView(each.family))) {
             each.added = true;
-            QFontDatabase::addApplicationFont(QString::fromUtf16(each.file));
+            // The bytes where the program keeps them: given the file's name, Qt would copy the
+            // whole font once to add it and again when it first draws with it.
+            const QResource file(QString::fromUtf16(each.file));
+            const auto *bytes = reinterpret_cast<const char *>(file.data());
+            QFontDatabase::addApplicationFontFromData(
+                file.compressionAlgorithm() == QResource::NoCompression
+                    ? QByteArray::fromRawData(bytes, qsizetype(file.size()))
+                    : file.uncompressedData());
         }
     }
 }
