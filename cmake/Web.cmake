@@ -89,10 +89,6 @@ const int timeWebTestCount = int(sizeof timeWebTests / sizeof timeWebTests[0]);
     foreach(test ${tests})
         target_sources(time_web_tests PRIVATE $<TARGET_OBJECTS:${test}>)
     endforeach()
-    # A page reads no files of this machine: the icon test gets the PNGs it compares with in its
-    # own file system, at the same path.
-    set(icons ${PROJECT_SOURCE_DIR}/packaging/icon)
-    target_link_options(time_web_tests PRIVATE "SHELL:--embed-file ${icons}@${icons}")
 endfunction()
 
 if(NOT TIME_BUILD_BENCH)

@@ -203,9 +203,11 @@ def embedded_resources(wasm):
 
 def qt_wasm_left_out(qt_prefix):
     """The parts of QT_THIRD_PARTY that the wasm Qt may be built without, by Id, that it lacks:
-    PCRE2 without the regularexpression feature, and FreeType's BDF and PCF drivers when its
-    installed module list (ftmodule.h) leaves them out."""
+    PCRE2 without the regularexpression feature, libpng without the PNG image format, and
+    FreeType's BDF and PCF drivers when its installed module list (ftmodule.h) leaves them out."""
     out = [] if qt_feature(qt_prefix, "Core", "regularexpression") else ["pcre2", "pcre2-sljit"]
+    if not qt_feature(qt_prefix, "Gui", "imageformat_png"):
+        out.append("libpng")
     modules = (qt_prefix / QT_WASM_FREETYPE_MODULES).read_text(encoding="utf-8")
     for ident, driver in (("freetype-bdf", "bdf_driver_class"), ("freetype-pcf", "pcf_driver_class")):
         if not re.search(rf"^FT_USE_MODULE\(.*\b{driver}\b", modules, re.M):

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
+#include <QResource>
 #include <QTest>
 
 namespace {
@@ -12,6 +13,29 @@ namespace {
 QString pngPath(int size)
 {
     return QStringLiteral(TIME_ICON_PNG_DIR "/time-%1.png").arg(size);
+}
+
+// What the icon must show at size. The page's Qt reads no PNG: there the resource's bytes, read
+// here one by one as red, green, blue and alpha, stand for the PNG they are checked against on
+// Linux and Windows; what the page adds is Qt's conversion of them, which the test still sees.
+QImage expected(int size)
+{
+#ifdef Q_OS_WASM
+    const QByteArray bytes
+        = QResource(QStringLiteral(":/icons/time-%1.rgba").arg(size)).uncompressedData();
+    if (bytes.size() != qsizetype(size) * size * 4)
+        return {};
+    QImage image(size, size, QImage::Format_ARGB32);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const auto *p = reinterpret_cast<const uchar *>(bytes.constData()) + (y * size + x) * 4;
+            image.setPixel(x, y, qRgba(p[0], p[1], p[2], p[3]));
+        }
+    }
+    return image;
+#else
+    return QImage(pngPath(size)).convertToFormat(QImage::Format_ARGB32);
+#endif
 }
 
 } // namespace
@@ -44,7 +68,7 @@ void TstWindowIcon::eachSizeIsThePng_data()
 void TstWindowIcon::eachSizeIsThePng()
 {
     QFETCH(int, size);
-    const QImage png = QImage(pngPath(size)).convertToFormat(QImage::Format_ARGB32);
+    const QImage png = expected(size);
     QVERIFY2(!png.isNull(), qPrintable(pngPath(size)));
     QCOMPARE(png.size(), QSize(size, size));
     // Round: the corners see through, the middle is drawn.

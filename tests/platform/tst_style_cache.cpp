@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QMap>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QProxyStyle>
 #include <QSet>
 #include <QStyleFactory>
@@ -51,6 +52,17 @@ public:
         if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
             return 1;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+    // A new icon at every call, as Qt's styles make them, but of a picture of its own: the
+    // page's Qt has no images for the dialog buttons (it reads no PNG).
+    QIcon standardIcon(
+        StandardPixmap which, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (which < SP_DialogOkButton || which > SP_DialogNoButton)
+            return QProxyStyle::standardIcon(which, option, widget);
+        QPixmap picture(16, 16);
+        picture.fill(QColor::fromHsv(int(which - SP_DialogOkButton) * 30, 255, 200));
+        return QIcon(picture);
     }
 };
 

@@ -190,8 +190,8 @@ class Bundle(unittest.TestCase):
     def check_optional_parts(self, texts, wasm):
         """The notices of the parts a Qt for wasm may leave out are shipped exactly when the page
         has them: each font of Qt's by the resources of time.wasm, the Markdown reader by Qt's
-        configuration, PCRE2 by its archive and FreeType's BDF and PCF drivers by the objects
-        of FreeType's archive."""
+        configuration, PCRE2 and libpng by their archives and FreeType's BDF and PCF drivers by
+        the objects of FreeType's archive."""
         notices = {}
         for font, notice in qt_fonts().items():
             notices.setdefault(notice, False)
@@ -199,6 +199,7 @@ class Bundle(unittest.TestCase):
         notices["MD4C"] = qt_feature("Gui", "textmarkdownreader")
         pcre2 = QT_PREFIX / "lib" / "libQt6BundledPcre2.a"
         notices["PCRE2"] = notices["PCRE2 - Stack-less Just-In-Time Compiler"] = pcre2.exists()
+        notices["LibPNG"] = (QT_PREFIX / "lib" / "libQt6BundledLibpng.a").exists()
         freetype = subprocess.run(["llvm-ar", "t", QT_PREFIX / "lib" / "libQt6BundledFreetype.a"],
                                   check=True, capture_output=True, text=True).stdout.split()
         for driver, notice in (("bdf", "Bitmap Distribution Format (BDF) support"),
