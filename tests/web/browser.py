@@ -334,17 +334,33 @@ def webkit(width=1280, height=800, headless=True, extra=(), **_):
 
 def _webkit_viewport(driver):
     """The window's size such that its viewport is the one pinned (the window's own parts
-    around it differ by theme)."""
+    around it differ by theme). The page hears of a new size a moment after the window has it,
+    later on a busy machine: each size is read once it has settled."""
     width, height = driver.pinned_viewport
+
+    def settled_inner():
+        inner = driver.execute_script("return [innerWidth, innerHeight]")
+        deadline = time.monotonic() + 5
+        steady_since = time.monotonic()
+        while inner != [width, height] and time.monotonic() < deadline:
+            time.sleep(0.05)
+            now = driver.execute_script("return [innerWidth, innerHeight]")
+            if now != inner:
+                inner, steady_since = now, time.monotonic()
+            elif time.monotonic() - steady_since >= 0.3:
+                break
+        return inner
+
     for _ in range(3):
         driver.set_window_rect(0, 0, width, height)
-        inner = driver.execute_script("return [innerWidth, innerHeight]")
-        outer = driver.get_window_rect()
+        inner = settled_inner()
         if inner == [width, height]:
             return
+        outer = driver.get_window_rect()
         driver.set_window_rect(0, 0, outer["width"] + width - inner[0],
                                outer["height"] + height - inner[1])
-        if driver.execute_script("return [innerWidth, innerHeight]") == [width, height]:
+        inner = settled_inner()
+        if inner == [width, height]:
             return
     raise RuntimeError(f"WebKit's viewport stays {inner}, not {[width, height]}")
 
