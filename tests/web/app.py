@@ -17,7 +17,7 @@ progress:    while the module downloads (the network throttled), the loading not
 failures:    what the page says when the program cannot start there: time.wasm, time.js or
              qtloader.js missing on the server, a server that stops in the middle of time.wasm,
              time.wasm torn or damaged, a browser without WebAssembly, one without WebGL; and
-             "Try again" starting the program once the cause is gone (in Chromium).
+             "Try again" starting the program once the cause is gone.
 offline:     visited once, the page is held by its service worker and Chromium finds it
              installable (Page.getInstallabilityErrors); then, with the server stopped, a new tab
              opens the name form and a conversion works.
@@ -311,10 +311,7 @@ def failures(args):
             # the notice's text on one line).
             said = text.split(f"{PRODUCT} could not be started.", 1)[1].rsplit("Try again", 1)[0]
             said = said.strip().rstrip(".")
-            # Try again reloads the page, the same in every engine: checked in Chromium. In
-            # WebKit, once in about a dozen runs, the reloaded program drew no window within 30 s
-            # (not seen in ten runs more here).
-            if cause.mend and args.engine == "chromium":
+            if cause.mend:
                 cause.mend(site)
                 driver.find_element("id", "try-again").click()
                 wait_until(f"{row}: the program after Try again", lambda: page.shown("screen"),
