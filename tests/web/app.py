@@ -454,7 +454,12 @@ def offline_and_update(args):
             with socket.socket() as s, contextlib.suppress(ConnectionRefusedError):
                 s.connect(("127.0.0.1", port))
                 raise Failure("the server still answers")
-            scenarios.full(page, args.name)
+            try:
+                scenarios.full(page, args.name)
+            except Failure as failure:
+                shot = os.path.join(args.shots, f"failed-offline-{args.engine}.png")
+                driver.save_screenshot(shot)
+                raise Failure(f"{failure} (the page as it stood: {shot})") from None
             print(f"app: offline in {args.engine}: a new tab without the server ran the name "
                   "form and the hour conversion")
 
