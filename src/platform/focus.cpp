@@ -264,13 +264,13 @@ QColor standingOut(const QColor &text, std::initializer_list<QColor> against)
 
 void useVisibleFocusStyle()
 {
-    // The application owns the style it is given: asking for QApplication::style() here would
-    // make the default style only to replace it, a second start of the same style.
+    // The application owns the style it is given.
     if (qApp->findChild<VisibleFocusStyle *>(QString(), Qt::FindDirectChildrenOnly))
         return;
-    // With no base, the proxy makes the style Qt would have chosen (-style and
-    // QT_STYLE_OVERRIDE included) when it is first used.
-    auto *style = new VisibleFocusStyle();
+    // QApplication made the style Qt chose (-style and QT_STYLE_OVERRIDE included) as it
+    // started: the proxy goes over that one, which it takes from the application, so that
+    // setStyle() keeps it. A proxy with no base would start a second copy of the same style.
+    auto *style = new VisibleFocusStyle(QApplication::style());
     QApplication::setStyle(style);
     qApp->installEventFilter(style);
 }

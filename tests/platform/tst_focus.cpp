@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QTest>
 
 using namespace platform;
@@ -19,6 +21,7 @@ private Q_SLOTS:
     void standingOut_data();
     void standingOut();
     void textBoxCaretBlinksWhileFocused();
+    void focusStyleGoesOverTheStyleQtStarted();
 };
 
 void TstFocus::contrastRatio_data()
@@ -93,6 +96,21 @@ void TstFocus::textBoxCaretBlinksWhileFocused()
     other->setFocus();
     QTest::qWait(150);
     QVERIFY(!caretShown());
+}
+
+// Last: the style stays the program's for the rest of the run.
+void TstFocus::focusStyleGoesOverTheStyleQtStarted()
+{
+    // QApplication starts the style Qt chose, -style or QT_STYLE_OVERRIDE included. The focus
+    // style goes over that one and keeps it, instead of starting a copy and deleting it.
+    const QPointer<QStyle> started = QApplication::style();
+    useVisibleFocusStyle();
+    const auto *proxy = qobject_cast<const QProxyStyle *>(QApplication::style());
+    QVERIFY(proxy);
+    QVERIFY(started);
+    QCOMPARE(proxy->baseStyle(), started.data());
+    useVisibleFocusStyle(); // once is enough: a second call changes nothing
+    QCOMPARE(QApplication::style(), proxy);
 }
 
 QTEST_MAIN(TstFocus)
