@@ -457,8 +457,7 @@ def offline_and_update(args):
             try:
                 scenarios.full(page, args.name)
             except Failure as failure:
-                shot = os.path.join(args.shots, f"failed-offline-{args.engine}.png")
-                driver.save_screenshot(shot)
+                shot = scenarios.keep_failed_page(driver, args.shots, f"offline-{args.engine}")
                 raise Failure(f"{failure} (the page as it stood: {shot})") from None
             print(f"app: offline in {args.engine}: a new tab without the server ran the name "
                   "form and the hour conversion")

@@ -101,6 +101,15 @@ def print_console(driver):
         print("console:", entry["message"][:300], file=sys.stderr)
 
 
+def keep_failed_page(driver, shots, name):
+    """The page as it stood when a check failed, kept as failed-NAME.png in shots, and its
+    console printed; returns the picture's path."""
+    path = os.path.join(shots, f"failed-{name}.png")
+    driver.save_screenshot(path)
+    print_console(driver)
+    return path
+
+
 class ScenarioTimeout(Failure):
     pass
 
@@ -785,9 +794,7 @@ def main():
                     print(f"scenarios {args.scenario[at + 1:]} in {args.engine}: not run",
                           file=sys.stderr)
                     break
-                driver.save_screenshot(
-                    os.path.join(args.shots, f"failed-{scenario}-{args.engine}.png"))
-                print_console(driver)
+                keep_failed_page(driver, args.shots, f"{scenario}-{args.engine}")
             finally:
                 signal.alarm(0)
     return failed

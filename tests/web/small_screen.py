@@ -159,9 +159,7 @@ def main():
                     scenario(page)
                     print(f"small screen {width} x {height}: passed")
                 except scenarios.Failure as failure:
-                    driver.save_screenshot(
-                        os.path.join(args.shots, f"failed-small-{width}x{height}.png"))
-                    scenarios.print_console(driver)
+                    scenarios.keep_failed_page(driver, args.shots, f"small-{width}x{height}")
                     print(f"small screen {width} x {height}: FAIL: {failure}", file=sys.stderr)
                     failed += 1
     return 1 if failed else 0
